@@ -1,0 +1,51 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/services/ads.h"
+#include "platform/services/analytics.h"
+#include "platform/store/store.h"
+
+namespace kvx3 {
+
+struct AppOptions {
+    std::string data_dir;  // empty: the default data folder; ":memory:" keeps nothing
+    uint64_t seed = 0;
+    int fps = 60;
+    int screen_width = 1280;
+    int screen_height = 720;
+    bool log_to_stderr = false;
+};
+
+// One run of the game: the engine with the game's scenes and the local services wired in.
+// Constructing it is a fresh launch (static fields back to their start values).
+class GameApp {
+public:
+    explicit GameApp(const AppOptions& options);
+    ~GameApp();
+
+    // Start as a launch does: the menu scene and its first frame.
+    void start();
+    void frame();  // one frame of the configured length
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) frame();
+    }
+    void seconds(double s);
+
+    kvx::Engine& engine() { return engine_; }
+    kvx::Store& store() { return *store_; }
+    kvx::RecordingAnalytics& analytics() { return analytics_; }
+    const AppOptions& options() const { return options_; }
+    double frame_length() const { return 1.0 / options_.fps; }
+
+private:
+    AppOptions options_;
+    kvx::Engine engine_;
+    std::unique_ptr<kvx::Store> store_;
+    kvx::RecordingAnalytics analytics_;
+    kvx::AdService ads_;
+};
+
+}  // namespace kvx3

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <utility>
+
+namespace kvx {
+
+// What a suspended sequence waits for. Waits are recorded relative to the moment they are made;
+// the scheduler turns them into absolute moments.
+struct SequenceWait {
+    enum class Kind { None, Seconds, NextFrame, Until };
+    Kind kind = Kind::None;
+    double seconds = 0.0;
+    std::function<bool()> predicate;
+};
+
+// A timed sequence: a C++20 coroutine started on a behaviour. It runs at once up to its first wait,
+// then the engine resumes it between frames until it returns or its object goes away.
+class Sequence {
+public:
+    struct promise_type {
+        SequenceWait wait;
+        Sequence get_return_object() {
+            return Sequence(std::coroutine_handle<promise_type>::from_promise(*this));
+        }
+        std::suspend_never initial_suspend() noexcept { return {}; }
+        std::suspend_always final_suspend() noexcept { return {}; }
+        void return_void() noexcept {}
+        void unhandled_exception() noexcept { std::terminate(); }
+    };
+    using handle_type = std::coroutine_handle<promise_type>;
+
+    Sequence() = default;
+    explicit Sequence(handle_type h) : handle_(h) {}
+    Sequence(Sequence&& other) noexcept : handle_(std::exchange(other.handle_, {})) {}
+    Sequence& operator=(Sequence&& other) noexcept {
+        if (this != &other) {
+            destroy();
+            handle_ = std::exchange(other.handle_, {});
+        }
+        return *this;
+    }
+    Sequence(const Sequence&) = delete;
+    Sequence& operator=(const Sequence&) = delete;
+    ~Sequence() { destroy(); }
+
+    bool valid() const { return static_cast<bool>(handle_); }
+    bool done() const { return !handle_ || handle_.done(); }
+    handle_type release() { return std::exchange(handle_, {}); }
+
+private:
+    void destroy() {
+        if (handle_) handle_.destroy();
+        handle_ = {};
+    }
+    handle_type handle_{};
+};
+
+namespace detail {
+struct WaitAwaiter {
+    SequenceWait wait;
+    bool await_ready() const noexcept {
+        return wait.kind == SequenceWait::Kind::Until && wait.predicate && wait.predicate();
+    }
+    void await_suspend(Sequence::handle_type h) noexcept { h.promise().wait = std::move(wait); }
+    void await_resume() const noexcept {}
+};
+}  // namespace detail
+
+// Wait this many seconds of scaled game time; resumes on the first frame at which they have passed.
+inline detail::WaitAwaiter wait(double seconds) {
+    return {{SequenceWait::Kind::Seconds, seconds, {}}};
+}
+// Wait until the next frame.
+inline detail::WaitAwaiter next_frame() { return {{SequenceWait::Kind::NextFrame, 0.0, {}}}; }
+// Wait, checking once a frame, until the predicate holds.
+inline detail::WaitAwaiter until(std::function<bool()> predicate) {
+    return {{SequenceWait::Kind::Until, 0.0, std::move(predicate)}};
+}
+
+// Identifies a started sequence, for stopping it early.
+struct SequenceId {
+    uint64_t value = 0;
+    explicit operator bool() const { return value != 0; }
+    bool operator==(const SequenceId&) const = default;
+};
+
+}  // namespace kvx
