@@ -194,6 +194,7 @@ void Engine::on_enabled_changed(Behaviour& b) {
 void Engine::destroy(Object& object, double delay) {
     if (!object.alive_) return;
     double at = time_.time + std::max(0.0, delay);
+    if (object.destroy_at_ < 0.0) marked_.push_back(object.self_);
     if (object.destroy_at_ < 0.0 || at < object.destroy_at_) object.destroy_at_ = at;
 }
 
@@ -281,16 +282,24 @@ void Engine::destroy_objects(std::vector<Object*> doomed) {
 }
 
 void Engine::destroy_marked() {
+    if (marked_.empty()) return;
+    const double now = time_.time + kTimeEpsilon;
+    auto due = [now](const Object* o) { return o->destroy_at_ >= 0.0 && o->destroy_at_ <= now; };
     std::vector<Object*> doomed;
-    for (const auto& o : objects_) {
-        if (!o->alive_ || o->destroy_at_ < 0.0) continue;
-        if (o->destroy_at_ > time_.time + kTimeEpsilon) continue;
-        // Children go with the marked object; skip ones already taken with an ancestor.
-        bool under_marked = false;
-        for (Object* p = o->parent_; p; p = p->parent_)
-            if (p->destroy_at_ >= 0.0 && p->destroy_at_ <= time_.time + kTimeEpsilon) under_marked = true;
-        if (!under_marked) collect_subtree(*o, doomed);
+    std::vector<Handle> waiting;
+    for (Handle h : marked_) {
+        auto* o = static_cast<Object*>(resolve(h));
+        if (!o || !o->alive_) continue;
+        if (!due(o)) {
+            waiting.push_back(h);
+            continue;
+        }
+        // Children go with the marked object; skip ones taken with a due ancestor.
+        bool under_due = false;
+        for (Object* p = o->parent_; p && !under_due; p = p->parent_) under_due = due(p);
+        if (!under_due) collect_subtree(*o, doomed);
     }
+    marked_.swap(waiting);
     destroy_objects(std::move(doomed));
 }
 

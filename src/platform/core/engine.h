@@ -180,9 +180,9 @@ private:
     std::vector<uint32_t> free_slots_;
     std::vector<std::unique_ptr<Object>> objects_;
     std::vector<Object*> pending_;
+    std::vector<Handle> marked_;  // objects waiting for their destruction moment
     uint64_t next_order_ = 1;
     std::array<std::vector<Behaviour*>, ListCount> lists_;
-    bool lists_dirty_ = false;
     std::vector<Handle> first_frame_queue_;
     std::vector<Running> sequences_;
     uint64_t next_sequence_ = 1;

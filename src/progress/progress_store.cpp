@@ -1,0 +1,39 @@
+#include "progress/progress_store.h"
+
+namespace progress {
+
+void set_flag(kvx::Store& store, std::string_view key, std::string_view code) {
+    store.set_string(key, code);
+}
+
+void clear_flag(kvx::Store& store, std::string_view key) {
+    store.delete_key(key);
+}
+
+bool is_set(const kvx::Store& store, std::string_view key) {
+    return store.has_key(key);
+}
+
+void set_one_of(kvx::Store& store, std::span<const keys::Flag> group, const keys::Flag& chosen) {
+    for (const keys::Flag& other : group)
+        if (other.key != chosen.key) store.delete_key(other.key);
+    set_flag(store, chosen);
+}
+
+int32_t add_to_counter(kvx::Store& store, std::string_view key, int32_t amount) {
+    // Unsigned arithmetic wraps without undefined behaviour; the conversion back is modular.
+    const auto sum = static_cast<uint32_t>(store.get_int(key)) + static_cast<uint32_t>(amount);
+    const auto value = static_cast<int32_t>(sum);
+    store.set_int(key, value);
+    return value;
+}
+
+void write_setting(kvx::Store& store, std::string_view key, bool on) {
+    store.set_int(key, on ? 1 : 0);
+}
+
+bool setting_is_on(const kvx::Store& store, std::string_view key) {
+    return store.get_int(key) == 1;
+}
+
+}  // namespace progress
