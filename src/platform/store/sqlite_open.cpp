@@ -1,0 +1,214 @@
+#include <sqlite3.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+
+#include "platform/store/move_aside.h"
+#include "platform/store/sqlite_schema.h"
+#include "platform/store/sqlite_store.h"
+
+namespace kvx {
+
+namespace schema = sqlite_schema;
+
+namespace {
+
+// What went wrong with a database file. Only a damaged one is moved aside: a file that is busy,
+// unreadable or from a newer game is left exactly where it is.
+enum class Fault { none, damaged, unusable };
+
+struct Attempt {
+    sqlite3* db = nullptr;
+    Fault fault = Fault::none;
+    std::string reason;
+};
+
+Fault classify(int rc) {
+    switch (rc & 0xff) {
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+        case SQLITE_FORMAT:
+            return Fault::damaged;
+        default:
+            return Fault::unusable;
+    }
+}
+
+Attempt ready(sqlite3* db) {
+    return {db, Fault::none, std::string()};
+}
+
+// The reason goes into one log line: SQLite's integrity report can run to many.
+std::string one_line(std::string text) {
+    for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
+    if (text.size() > 300) text = text.substr(0, 300) + "...";
+    return text;
+}
+
+Attempt fail(sqlite3* db, Fault fault, const std::string& reason) {
+    sqlite3_close(db);
+    return {nullptr, fault, one_line(reason)};
+}
+
+Attempt fail_rc(sqlite3* db, int rc) {
+    std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int os_error = db ? sqlite3_system_errno(db) : 0;
+    if (os_error != 0) reason += std::string(": ") + std::strerror(os_error);
+    return fail(db, classify(rc), reason);
+}
+
+// First column of the first row of a constant query.
+int query_text(sqlite3* db, const char* sql, std::string& out) {
+    sqlite3_stmt* stmt = nullptr;
+    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_step(stmt);
+        if (rc == SQLITE_ROW) {
+            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
+            out = text ? text : "";
+            rc = SQLITE_OK;
+        } else if (rc == SQLITE_DONE) {
+            rc = SQLITE_OK;
+        }
+    }
+    sqlite3_finalize(stmt);
+    return rc;
+}
+
+int query_int(sqlite3* db, const char* sql, int& out) {
+    std::string text = "0";
+    const int rc = query_text(db, sql, text);
+    out = std::atoi(text.c_str());
+    return rc;
+}
+
+int create_schema(sqlite3* db) {
+    const std::string sql =
+        std::string("BEGIN IMMEDIATE;") + schema::create_sql +
+        ";PRAGMA application_id = " + std::to_string(SqliteStore::application_id) +
+        ";PRAGMA user_version = " + std::to_string(SqliteStore::schema_version) + ";COMMIT;";
+    const int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+    return rc;
+}
+
+// Reads, never writes: an existing file must be ours, of a version we can read, and is left
+// exactly as it was otherwise. `fresh` is set for a new, empty file, which still needs the schema.
+Attempt inspect(sqlite3* db, bool& fresh) {
+    int version = 0, app_id = 0, objects = 0;
+    int rc = query_int(db, "PRAGMA user_version", version);
+    if (rc == SQLITE_OK) rc = query_int(db, "PRAGMA application_id", app_id);
+    if (rc == SQLITE_OK) rc = query_int(db, "SELECT count(*) FROM sqlite_master", objects);
+    if (rc != SQLITE_OK) return fail_rc(db, rc);
+
+    fresh = version == 0 && app_id == 0 && objects == 0;
+    if (fresh) return ready(db);
+    if (app_id != SqliteStore::application_id) {
+        return fail(db, Fault::damaged, "it is not a KVX3 progress store");
+    }
+    if (version > SqliteStore::schema_version) {
+        return fail(db, Fault::unusable,
+                    "it has schema version " + std::to_string(version) +
+                        ", newer than this game's " + std::to_string(SqliteStore::schema_version));
+    }
+    // Migrations from older versions go here; version 1 is the first.
+    if (version < SqliteStore::schema_version) {
+        return fail(db, Fault::damaged, "unknown schema version " + std::to_string(version));
+    }
+    for (const char* sql : {schema::load_sql, schema::put_sql, schema::erase_sql}) {
+        sqlite3_stmt* stmt = nullptr;
+        rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
+        sqlite3_finalize(stmt);
+        if (rc != SQLITE_OK) {
+            const Fault fault = (rc & 0xff) == SQLITE_ERROR ? Fault::damaged : classify(rc);
+            return fail(db, fault, std::string("unexpected table layout: ") + sqlite3_errmsg(db));
+        }
+    }
+    return ready(db);
+}
+
+Attempt try_open(const std::string& path, int busy_timeout_ms) {
+    sqlite3* db = nullptr;
+    int rc =
+        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, busy_timeout_ms);
+
+    // The file's structure only: a row that breaks the table's CHECK (edited by hand) is skipped
+    // when loading, not a reason to set the whole file aside.
+    std::string check;
+    rc = sqlite3_exec(db, "PRAGMA ignore_check_constraints = 1", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK) rc = query_text(db, "PRAGMA quick_check", check);
+    if (rc == SQLITE_OK) {
+        rc = sqlite3_exec(db, "PRAGMA ignore_check_constraints = 0", nullptr, nullptr, nullptr);
+    }
+    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    if (check != "ok") return fail(db, Fault::damaged, "integrity check failed: " + check);
+
+    bool fresh = false;
+    Attempt checked = inspect(db, fresh);
+    if (checked.fault != Fault::none) return checked;
+
+    // WAL with synchronous=NORMAL: each commit is in the operating system's hands when the write
+    // returns (see sqlite_store.h for why not FULL).
+    std::string mode;
+    rc = query_text(db, "PRAGMA journal_mode = WAL", mode);
+    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    if (mode != "wal") return fail(db, Fault::unusable, "journal mode " + mode + " instead of wal");
+    rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
+    if (rc == SQLITE_OK && fresh) rc = create_schema(db);
+    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    return ready(db);
+}
+
+}  // namespace
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log) {
+    return open(path, log, SqliteStoreOptions{});
+}
+
+std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log,
+                                               const SqliteStoreOptions& options) {
+    std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
+    auto report = [&](const std::string& line) {
+        log.error(line);
+        if (options.echo_errors_to_stderr) std::fprintf(stderr, "%s\n", line.c_str());
+    };
+    auto attempt = [&]() {
+        Attempt a = try_open(path, options.busy_timeout_ms);
+        if (a.fault == Fault::none) {
+            const int rc = store->adopt(a.db, a.reason);
+            if (rc != SQLITE_OK) a.fault = classify(rc);
+        }
+        return a;
+    };
+    const std::string in_memory = "; working in memory, progress will not be saved";
+
+    Attempt first = attempt();
+    if (first.fault == Fault::none) return store;
+    const std::string failed = "Store: " + path + " could not be opened (" + first.reason + ")";
+    if (first.fault == Fault::unusable) {
+        report(failed + in_memory);
+        return store;
+    }
+
+    std::string move_error;
+    const std::string moved = move_aside(path, std::time(nullptr), move_error);
+    if (moved.empty()) {
+        report(failed + " nor moved aside (" + move_error + ")" + in_memory);
+        return store;
+    }
+    Attempt fresh = attempt();
+    if (fresh.fault == Fault::none) {
+        report(failed + "; moved aside to " + moved + ", starting fresh");
+        return store;
+    }
+    report(failed + "; moved aside to " + moved + ", but a fresh one could not be created (" +
+           fresh.reason + ")" + in_memory);
+    return store;
+}
+
+}  // namespace kvx
