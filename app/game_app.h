@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "platform/audio/silent_sample_pool.h"
 #include "platform/core/engine.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
@@ -12,6 +14,8 @@ namespace kvx3 {
 
 struct AppOptions {
     std::string data_dir;  // empty: the default data folder; ":memory:" keeps nothing
+    // --remote-config: the remote values to serve (empty: the data folder's own file).
+    std::string remote_config;
     uint64_t seed = 0;
     int fps = 60;
     int screen_width = 1280;
@@ -37,15 +41,23 @@ public:
     kvx::Engine& engine() { return engine_; }
     kvx::Store& store() { return *store_; }
     kvx::RecordingAnalytics& analytics() { return analytics_; }
+    kvx::SilentSamplePool& sample_pool() { return sample_pool_; }
     const AppOptions& options() const { return options_; }
     double frame_length() const { return 1.0 / options_.fps; }
+    // The data folder in use (":memory:" when nothing is kept).
+    const std::string& data_dir() const { return data_dir_; }
+
+    // Sample files played since the last call (the scenario runner's sound journal).
+    std::vector<std::string> take_sample_plays();
 
 private:
     AppOptions options_;
     kvx::Engine engine_;
+    std::string data_dir_;
     std::unique_ptr<kvx::Store> store_;
     kvx::RecordingAnalytics analytics_;
     kvx::AdService ads_;
+    kvx::SilentSamplePool sample_pool_;
 };
 
 }  // namespace kvx3

@@ -2,6 +2,8 @@
 
 namespace kvx3 {
 
-const char* version_string() { return KVX3_VERSION; }
+const char* version_string() {
+    return KVX3_VERSION;
+}
 
 }  // namespace kvx3

@@ -1,0 +1,67 @@
+// kvx3: the game, or with --headless --script the same game driven by a scenario.
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "game_app.h"
+#include "options.h"
+#include "scenario_runner.h"
+#include "version.h"
+
+namespace {
+
+// Runs a scenario file ("-" for standard input) on a fresh launch of the game.
+int run_script(const kvx3::CommandLine& cl, const std::string& script) {
+    std::ifstream file;
+    std::istream* in = &std::cin;
+    std::string source = "stdin";
+    if (script != "-") {
+        file.open(script);
+        if (!file) {
+            std::cerr << "kvx3: cannot open script " << script << ": " << std::strerror(errno)
+                      << '\n';
+            return kvx3::kUsageStatus;
+        }
+        in = &file;
+        source = script;
+    }
+    kvx3::GameApp app(cl.app);
+    kvx3::ScenarioRunner runner(app, std::cout, std::cerr);
+    return runner.run(*in, source);
+}
+
+// The windowed game. Until the window exists this plays the demo scenario headless and tells the
+// player what happens in it.
+int run_windowed(const kvx3::CommandLine& cl) {
+    const std::string demo = std::string(KVX3_ASSETS_DIR) + "/demo.scn";
+    std::cout << "kvx3 " << kvx3::version_string()
+              << ": the windowed game is not built yet; playing the demo (" << demo << ")\n";
+    return run_script(cl, demo);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    kvx3::ParseResult parsed = kvx3::parse_command_line(args);
+    if (!parsed.ok()) {
+        std::cerr << parsed.error << '\n';
+        return kvx3::kUsageStatus;
+    }
+    const kvx3::CommandLine& cl = parsed.command_line;
+    switch (cl.action) {
+        case kvx3::CommandLine::Action::Help:
+            std::cout << kvx3::usage_text();
+            return 0;
+        case kvx3::CommandLine::Action::Version:
+            std::cout << "kvx3 " << kvx3::version_string() << '\n';
+            return 0;
+        case kvx3::CommandLine::Action::Run:
+            break;
+    }
+    if (!cl.script.empty()) return run_script(cl, cl.script);
+    return run_windowed(cl);
+}

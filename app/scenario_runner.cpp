@@ -1,0 +1,337 @@
+#include "scenario_runner.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <istream>
+#include <ostream>
+#include <sstream>
+
+#include "game_app.h"
+#include "hub_view.h"
+#include "platform/core/engine.h"
+#include "platform/store/store.h"
+#include "platform/ui/button.h"
+#include "services/skyvane_init_bfr.h"
+
+namespace kvx3 {
+
+namespace {
+
+// A whole decimal int, optionally negative.
+bool parse_int(std::string_view s, int& out) {
+    if (s.starts_with('+')) s.remove_prefix(1);
+    auto r = std::from_chars(s.data(), s.data() + s.size(), out);
+    return !s.empty() && r.ec == std::errc() && r.ptr == s.data() + s.size();
+}
+
+bool parse_double(const std::string& s, double& out) {
+    if (s.empty()) return false;
+    char* end = nullptr;
+    out = std::strtod(s.c_str(), &end);
+    return end == s.c_str() + s.size() && std::isfinite(out);
+}
+
+const char* kind_name(kvx::ArgKind kind) {
+    switch (kind) {
+        case kvx::ArgKind::None:
+            return "no";
+        case kvx::ArgKind::Int:
+            return "an int";
+        case kvx::ArgKind::Float:
+            return "a float";
+        case kvx::ArgKind::Bool:
+            return "a bool";
+        case kvx::ArgKind::String:
+            return "a string";
+    }
+    return "an unknown";
+}
+
+// Frames a `load` may take before the runner gives up (the engine needs a handful).
+constexpr int kMaxLoadFrames = 600;
+// One command runs at most this many frames (a day of play at 60 frames a second).
+constexpr int kMaxFrames = 60 * 60 * 60 * 24;
+
+}  // namespace
+
+ScenarioRunner::ScenarioRunner(GameApp& app, std::ostream& out, std::ostream& err)
+    : app_(app), out_(out), err_(err) {}
+
+// The command table. Commands of the full runner that are not here yet (touch, joystick,
+// swipe-to, teleport, net, ads, remote, fetch, gs, clock) are unknown commands until they are.
+const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view name) {
+    using R = ScenarioRunner;
+    static const Command table[] = {
+        {"start", 0, 0, "start", [](R& r, const Args& a) { return r.cmd_start(a); }},
+        {"load", 1, 1, "load N", [](R& r, const Args& a) { return r.cmd_load(a); }},
+        {"frames", 1, 1, "frames N", [](R& r, const Args& a) { return r.cmd_frames(a); }},
+        {"seconds", 1, 1, "seconds S", [](R& r, const Args& a) { return r.cmd_seconds(a); }},
+        {"call", 2, 3, "call TARGET OP [ARG]", [](R& r, const Args& a) { return r.cmd_call(a); }},
+        {"press", 1, 1, "press @object", [](R& r, const Args& a) { return r.cmd_press(a); }},
+        {"key", 1, 1, "key back", [](R& r, const Args& a) { return r.cmd_key(a); }},
+        {"store", 2, 3, "store set-int K N | set-string K \"V\" | delete K",
+         [](R& r, const Args& a) { return r.cmd_store(a); }},
+        {"dump", 0, 1, "dump [@object]", [](R& r, const Args& a) { return r.cmd_dump(a); }},
+        {"summary", 0, 1, "summary [@object]",
+         [](R& r, const Args& a) { return r.cmd_summary(a); }},
+        {"mark", 0, 0, "mark", [](R& r, const Args& a) { return r.cmd_mark(a); }},
+        {"say", 0, SIZE_MAX, "say \"TEXT\"", [](R& r, const Args& a) { return r.cmd_say(a); }},
+        {"analytics", 1, 1, "analytics ready",
+         [](R& r, const Args& a) { return r.cmd_analytics(a); }},
+        {"expect", 1, SIZE_MAX, "expect WHAT ...",
+         [](R& r, const Args& a) { return r.cmd_expect(a); }},
+    };
+    for (const auto& c : table)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
+int ScenarioRunner::run(std::istream& in, std::string_view source) {
+    source_ = std::string(source);
+    line_ = 0;
+    std::string text;
+    std::vector<Word> words;
+    while (std::getline(in, text)) {
+        ++line_;
+        std::string why;
+        if (!split_words(text, words, why)) return error(why);
+        if (words.empty()) continue;
+        Status s = execute(words);
+        collect();
+        if (s == Error) return Error;
+    }
+    return failures_ > 0 ? Failed : Ok;
+}
+
+int ScenarioRunner::run_text(std::string_view text, std::string_view source) {
+    std::istringstream in{std::string(text)};
+    return run(in, source);
+}
+
+ScenarioRunner::Status ScenarioRunner::execute(const Args& words) {
+    const Command* c = find_command(words[0].text);
+    if (!c || words[0].quoted) return error("unknown command \"" + words[0].text + "\"");
+    return run_entry(*c, Args(words.begin() + 1, words.end()), "");
+}
+
+ScenarioRunner::Status ScenarioRunner::run_entry(const Command& c, const Args& args,
+                                                 std::string_view prefix) {
+    if (args.size() < c.min_args || args.size() > c.max_args)
+        return error(std::string(prefix) + std::string(c.name) +
+                     ": wrong number of arguments (usage: " + std::string(prefix) +
+                     std::string(c.usage) + ")");
+    return c.run(*this, args);
+}
+
+ScenarioRunner::Status ScenarioRunner::error(const std::string& message) {
+    err_ << source_ << ':' << line_ << ": " << message << '\n';
+    err_.flush();
+    return Error;
+}
+
+ScenarioRunner::Status ScenarioRunner::fail(const std::string& message) {
+    err_ << source_ << ':' << line_ << ": " << message << '\n';
+    err_.flush();
+    ++failures_;
+    return Ok;
+}
+
+void ScenarioRunner::warn(const std::string& message) {
+    err_ << source_ << ':' << line_ << ": warning: " << message << '\n';
+}
+
+void ScenarioRunner::collect() {
+    for (auto& e : app_.analytics().take_new()) seen_.events.push_back(std::move(e));
+    for (const auto& file : app_.take_sample_plays())
+        seen_.sounds.push_back(sound_operation_for_file(file));
+    for (auto& l : app_.engine().log().take_new()) seen_.log.push_back(std::move(l.text));
+}
+
+bool ScenarioRunner::object_word(const Word& word, std::string& name) const {
+    if (!word.text.starts_with('@') || word.text.size() < 2) return false;
+    name = word.text.substr(1);
+    return true;
+}
+
+kvx::Object* ScenarioRunner::find_object(const std::string& name) const {
+    if (name == "player") return app_.engine().find_with_tag("Player");
+    return app_.engine().find_object(name);
+}
+
+// --- Commands ------------------------------------------------------------------------------------
+
+ScenarioRunner::Status ScenarioRunner::cmd_start(const Args&) {
+    app_.start();
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_load(const Args& a) {
+    int index = 0;
+    if (!parse_int(a[0].text, index)) return error("load: bad scene index \"" + a[0].text + "\"");
+    kvx::Engine& engine = app_.engine();
+    auto op = engine.load_async(index);
+    if (!op) return error("load: no scene with build index " + a[0].text);
+    for (int i = 0; i < kMaxLoadFrames && !op->done; ++i) app_.frame();
+    if (!op->done || engine.active_scene_index() != index)
+        return error("load: scene " + a[0].text +
+                     " did not become active (another load replaced it)");
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_frames(const Args& a) {
+    int n = 0;
+    if (!parse_int(a[0].text, n) || n < 0 || n > kMaxFrames)
+        return error("frames: bad frame count \"" + a[0].text + "\"");
+    app_.frames(n);
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_seconds(const Args& a) {
+    double s = 0;
+    if (!parse_double(a[0].text, s) || s < 0)
+        return error("seconds: bad duration \"" + a[0].text + "\"");
+    if (s * app_.options().fps > kMaxFrames)
+        return error("seconds: " + a[0].text + " is too long a run");
+    app_.seconds(s);
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_call(const Args& a) {
+    const std::string& target = a[0].text;
+    const std::string& op_name = a[1].text;
+    const bool has_arg = a.size() == 3;
+    const kvx::OpArg raw = has_arg ? kvx::OpArg(a[2].text) : kvx::OpArg();
+
+    // The argument must suit the operation: none for none, one that converts otherwise.
+    auto check_arg = [&](const kvx::Operation& op, const std::string& who) -> std::string {
+        if (op.kind == kvx::ArgKind::None)
+            return has_arg ? who + "." + op_name + " takes no argument" : "";
+        if (!has_arg) return who + "." + op_name + " needs " + kind_name(op.kind) + " argument";
+        kvx::OpArg converted;
+        if (!kvx::convert_arg(raw, op.kind, converted))
+            return "\"" + a[2].text + "\" is not " + kind_name(op.kind) + " (" + who + "." +
+                   op_name + ")";
+        return "";
+    };
+
+    std::string object_name;
+    if (object_word(a[0], object_name)) {
+        kvx::Object* object = find_object(object_name);
+        if (!object) return error("call: no object \"" + object_name + "\"");
+        bool found = false;
+        for (const auto& c : object->components()) {
+            auto* b = dynamic_cast<kvx::Behaviour*>(c.get());
+            if (!b || !b->alive() || !b->operations()) continue;
+            const kvx::Operation* op = b->operations()->find(op_name);
+            if (!op) continue;
+            found = true;
+            std::string why = check_arg(*op, std::string(b->class_name()));
+            if (!why.empty()) return error("call: " + why);
+        }
+        if (!found)
+            return error("call: no behaviour of \"" + object_name + "\" has operation \"" +
+                         op_name + "\"");
+        app_.engine().send_message(*object, op_name, raw, kvx::Receiver::Required);
+        return Ok;
+    }
+
+    kvx::Behaviour* b = app_.engine().find_behaviour(target);
+    if (!b) return error("call: no live behaviour of class \"" + target + "\"");
+    const kvx::Operation* op = b->operations() ? b->operations()->find(op_name) : nullptr;
+    if (!op) return error("call: " + target + " has no operation \"" + op_name + "\"");
+    std::string why = check_arg(*op, target);
+    if (!why.empty()) return error("call: " + why);
+    kvx::OpArg converted;
+    kvx::convert_arg(raw, op->kind, converted);
+    op->invoke(*b, converted);
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_press(const Args& a) {
+    std::string name;
+    if (!object_word(a[0], name))
+        return error("press: expected @object, got \"" + a[0].text + "\"");
+    kvx::Object* object = find_object(name);
+    if (!object) return error("press: no object \"" + name + "\"");
+    auto* button = object->get<kvx::Button>();
+    if (!button) return error("press: \"" + name + "\" has no button");
+    if (!button->click())
+        warn("\"" + name + "\" is not clickable (hidden or not interactable); nothing happened");
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_key(const Args& a) {
+    if (a[0].text != "back")
+        return error("key: unknown key \"" + a[0].text + "\" (usage: key back)");
+    app_.engine().input().queue_back_key();
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_store(const Args& a) {
+    const std::string& what = a[0].text;
+    kvx::Store& store = app_.store();
+    if (what == "set-int" && a.size() == 3) {
+        int v = 0;
+        if (!parse_int(a[2].text, v))
+            return error("store set-int: \"" + a[2].text + "\" is not a 32-bit int");
+        store.set_int(a[1].text, v);
+    } else if (what == "set-string" && a.size() == 3) {
+        store.set_string(a[1].text, a[2].text);
+    } else if (what == "delete" && a.size() == 2) {
+        store.delete_key(a[1].text);
+    } else {
+        return error("store: usage: store set-int K N | store set-string K \"V\" | store delete K");
+    }
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_dump(const Args& a) {
+    collect();
+    if (a.empty()) {
+        out_ << dump_line(app_.engine(), &app_.store(), seen_) << '\n';
+        seen_.clear();
+        return Ok;
+    }
+    std::string name;
+    if (!object_word(a[0], name)) return error("dump: expected @object, got \"" + a[0].text + "\"");
+    out_ << dump_object_line(a[0].text == "@player" ? "@player" : name, find_object(name)) << '\n';
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_summary(const Args& a) {
+    collect();
+    if (!a.empty()) {
+        std::string name;
+        if (!object_word(a[0], name))
+            return error("summary: expected @object, got \"" + a[0].text + "\"");
+        out_ << summary_object_line(a[0].text == "@player" ? "@player" : name, find_object(name))
+             << '\n';
+        return Ok;
+    }
+    out_ << summary_line(app_.engine(), seen_) << '\n';
+    seen_.clear();
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_mark(const Args&) {
+    collect();
+    seen_.clear();
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_say(const Args& a) {
+    std::string line;
+    for (const auto& w : a) line += (line.empty() ? "" : " ") + w.text;
+    out_ << line << '\n';
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_analytics(const Args& a) {
+    if (a[0].text != "ready")
+        return error("analytics: unknown state \"" + a[0].text + "\" (usage: analytics ready)");
+    skyvane_init_bfr::isSkyvaneInit = true;
+    return Ok;
+}
+
+}  // namespace kvx3

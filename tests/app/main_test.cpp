@@ -1,0 +1,89 @@
+// The kvx3 executable: exit statuses and the one-line errors, as a shell sees them.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <array>
+#include <cstdio>
+#include <string>
+
+namespace {
+
+struct Result {
+    int status = -1;
+    std::string output;  // what the command printed on the stream asked for
+};
+
+// Runs `kvx3 ARGS` through the shell; `redirect` picks the stream to read ("2>&1 >/dev/null" for
+// stderr only).
+Result run_kvx3(const std::string& args, const std::string& redirect = "2>/dev/null") {
+    const std::string cmd = std::string("'") + KVX3_EXE + "' " + args + " " + redirect;
+    Result r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    std::array<char, 4096> buf;
+    size_t n;
+    while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) r.output.append(buf.data(), n);
+    int raw = pclose(p);
+    r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+    return r;
+}
+
+constexpr const char* kStderrOnly = "2>&1 >/dev/null";
+
+TEST(Main, VersionAndHelp) {
+    Result v = run_kvx3("--version");
+    EXPECT_EQ(v.status, 0);
+    EXPECT_EQ(v.output, std::string("kvx3 ") + KVX3_VERSION + "\n");
+    Result h = run_kvx3("--help");
+    EXPECT_EQ(h.status, 0);
+    EXPECT_NE(h.output.find("--headless"), std::string::npos);
+}
+
+TEST(Main, BadCommandLinesExitTwoWithOneLine) {
+    struct Case {
+        const char* args;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"--foo", "kvx3: unknown option --foo (see --help)\n"},
+        {"--fps", "kvx3: option --fps needs a value (see --help)\n"},
+        {"--seed x", "kvx3: bad number for --seed: x (see --help)\n"},
+        {"--headless --data-dir :memory: --script /nonexistent/x.scn",
+         "kvx3: cannot open script /nonexistent/x.scn: No such file or directory\n"},
+    };
+    for (const auto& c : cases) {
+        Result r = run_kvx3(c.args, kStderrOnly);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(r.output, c.error) << c.args;
+    }
+}
+
+TEST(Main, ScriptStatusesFromStandardInput) {
+    Result bad = run_kvx3("--headless --data-dir :memory: --script -",
+                          "2>&1 >/dev/null <<'EOF'\nstart\ntwirl\nEOF");
+    EXPECT_EQ(bad.status, 2);
+    EXPECT_EQ(bad.output, "stdin:2: unknown command \"twirl\"\n");
+
+    Result failed = run_kvx3("--headless --data-dir :memory: --script -",
+                             "2>&1 >/dev/null <<'EOF'\nstart\nexpect flag inLevel true\nEOF");
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_EQ(failed.output, "stdin:2: expected flag inLevel true, got false\n");
+
+    Result ok =
+        run_kvx3("--headless --data-dir :memory: --seed 3 --fps 30 --screen 800x600 --script -",
+                 "<<'EOF'\nstart\nexpect flag inMainMenu true\nframes 29\nsay done\nEOF");
+    EXPECT_EQ(ok.status, 0);
+    EXPECT_EQ(ok.output, "done\n");
+}
+
+// Until the window exists, the game without --headless plays the demo and tells it in words.
+TEST(Main, WithoutHeadlessTheDemoIsPlayed) {
+    Result r = run_kvx3("--data-dir :memory:");
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.output.find("playing the demo"), std::string::npos) << r.output;
+    EXPECT_NE(r.output.find("End of the demo."), std::string::npos) << r.output;
+    EXPECT_EQ(r.output.find("{\"frame\""), std::string::npos) << r.output;
+}
+
+}  // namespace
