@@ -96,7 +96,8 @@ TEST_F(EngineTest, SceneBuildCreatesAllThenEnablesAllThenFirstFrameInCreationOrd
         hidden.set_active(false);
     });
     engine.load_now(0);
-    EXPECT_EQ(take(), (std::vector<std::string>{"a:created", "b:created", "a:enabled", "b:enabled"}));
+    EXPECT_EQ(take(),
+              (std::vector<std::string>{"a:created", "b:created", "a:enabled", "b:enabled"}));
     frames(1);
     EXPECT_EQ(take(), (std::vector<std::string>{"a:first", "b:first", "a:frame", "b:frame",
                                                 "a:after", "b:after", "a:gui", "b:gui"}));
@@ -118,8 +119,8 @@ TEST_F(EngineTest, FrameOrderAndPhysicsStepsFollowScaledTime) {
     take();
     engine.frame(0.05);  // 2.5 fixed steps of 0.02: two now, the rest carried
     auto t = take();
-    EXPECT_EQ(t, (std::vector<std::string>{"p:first", "p:physics", "p:physics", "p:frame", "p:after",
-                                           "p:gui"}));
+    EXPECT_EQ(t, (std::vector<std::string>{"p:first", "p:physics", "p:physics", "p:frame",
+                                           "p:after", "p:gui"}));
     engine.frame(0.01);  // 0.01 carried + 0.01 = one more step
     EXPECT_EQ(std::count(trace.begin(), trace.end(), "p:physics"), 1);
     take();

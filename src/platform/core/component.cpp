@@ -4,7 +4,9 @@
 
 namespace kvx {
 
-Ref<Object> Component::object_ref() const { return object_ ? object_->ref() : Ref<Object>(); }
+Ref<Object> Component::object_ref() const {
+    return object_ ? object_->ref() : Ref<Object>();
+}
 
 void Behaviour::set_enabled(bool on) {
     if (enabled_ == on) return;
@@ -20,9 +22,15 @@ SequenceId Behaviour::start_sequence(Sequence sequence) {
     return engine().start_sequence(*this, std::move(sequence));
 }
 
-void Behaviour::stop_sequence(SequenceId id) { engine().stop_sequence(id); }
-void Behaviour::stop_all_sequences() { engine().stop_sequences_of(*this); }
+void Behaviour::stop_sequence(SequenceId id) {
+    engine().stop_sequence(id);
+}
+void Behaviour::stop_all_sequences() {
+    engine().stop_sequences_of(*this);
+}
 
-Log& Behaviour::log() const { return engine().log(); }
+Log& Behaviour::log() const {
+    return engine().log();
+}
 
 }  // namespace kvx

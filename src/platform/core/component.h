@@ -127,7 +127,9 @@ constexpr uint32_t hooks_of() {
 }
 
 // Declares the class name a behaviour reports (used by `call ClassName ...` and the log).
-#define KVX_BEHAVIOUR(Class) \
-    std::string_view class_name() const override { return #Class; }
+#define KVX_BEHAVIOUR(Class)                       \
+    std::string_view class_name() const override { \
+        return #Class;                             \
+    }
 
 }  // namespace kvx

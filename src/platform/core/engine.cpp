@@ -9,7 +9,9 @@ namespace {
 constexpr double kTimeEpsilon = 1e-9;  // absorbs rounding when frame lengths add up to a wait
 }
 
-void* engine_resolve(const Engine* engine, Handle handle) { return engine->resolve(handle); }
+void* engine_resolve(const Engine* engine, Handle handle) {
+    return engine->resolve(handle);
+}
 
 void engine_report_empty(const Engine* engine, const std::type_info& type) {
     if (engine) {
@@ -19,9 +21,13 @@ void engine_report_empty(const Engine* engine, const std::type_info& type) {
     }
 }
 
-Engine::Engine() { slots_.push_back({}); }  // slot 0 is never issued
+Engine::Engine() {
+    slots_.push_back({});
+}  // slot 0 is never issued
 
-Engine::~Engine() { shutdown(); }
+Engine::~Engine() {
+    shutdown();
+}
 
 void Engine::shutdown() {
     std::vector<Object*> all;
@@ -272,10 +278,12 @@ void Engine::destroy_objects(std::vector<Object*> doomed) {
         }
     }
     for (auto& list : lists_)
-        list.erase(std::remove_if(list.begin(), list.end(), [](Behaviour* b) { return !b->alive_; }),
-                   list.end());
-    pending_.erase(std::remove_if(pending_.begin(), pending_.end(), [](Object* o) { return !o->alive_; }),
-                   pending_.end());
+        list.erase(
+            std::remove_if(list.begin(), list.end(), [](Behaviour* b) { return !b->alive_; }),
+            list.end());
+    pending_.erase(
+        std::remove_if(pending_.begin(), pending_.end(), [](Object* o) { return !o->alive_; }),
+        pending_.end());
     objects_.erase(std::remove_if(objects_.begin(), objects_.end(),
                                   [](const std::unique_ptr<Object>& o) { return !o->alive_; }),
                    objects_.end());
@@ -348,7 +356,8 @@ bool Engine::deliver(Object& object, std::string_view name, const OpArg& arg, bo
     return any;
 }
 
-bool Engine::send_message(Object& object, std::string_view name, const OpArg& arg, Receiver receiver) {
+bool Engine::send_message(Object& object, std::string_view name, const OpArg& arg,
+                          Receiver receiver) {
     bool any = deliver(object, name, arg, false);
     if (!any && receiver == Receiver::Required)
         log_.error("Message \"" + std::string(name) + "\" sent to \"" + object.name_ +
@@ -439,9 +448,15 @@ void Engine::resume_sequences() {
         bool ready = false;
         switch (r.kind) {
             case SequenceWait::Kind::None:
-            case SequenceWait::Kind::NextFrame: ready = true; break;
-            case SequenceWait::Kind::Seconds: ready = time_.time + kTimeEpsilon >= r.resume_at; break;
-            case SequenceWait::Kind::Until: ready = !r.predicate || r.predicate(); break;
+            case SequenceWait::Kind::NextFrame:
+                ready = true;
+                break;
+            case SequenceWait::Kind::Seconds:
+                ready = time_.time + kTimeEpsilon >= r.resume_at;
+                break;
+            case SequenceWait::Kind::Until:
+                ready = !r.predicate || r.predicate();
+                break;
         }
         if (!ready) continue;
         auto h = r.handle;
@@ -513,7 +528,7 @@ void Engine::frame(double unscaled_dt) {
     activate_pending();
     run_first_frames();  // 3
     activate_pending();
-    run_physics();  // 4
+    run_physics();                           // 4
     run_list(FrameList, &Behaviour::frame);  // 5
     activate_pending();
     resume_sequences();  // 6

@@ -52,7 +52,8 @@ public:
     // Runs `created` then `enabled` for everything created since the last pass.
     void activate_pending();
     // Creates an object from a template at a position; its behaviours are created at once.
-    Object& instantiate(const Factory& factory, const Vec3& position, const Quat& rotation = Quat(1, 0, 0, 0));
+    Object& instantiate(const Factory& factory, const Vec3& position,
+                        const Quat& rotation = Quat(1, 0, 0, 0));
 
     // Marks the object (and its children) for destruction at the end of the frame, or once
     // `delay` seconds of game time have passed.

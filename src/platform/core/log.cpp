@@ -2,13 +2,18 @@
 
 namespace kvx {
 
-Log::~Log() { close_file(); }
+Log::~Log() {
+    close_file();
+}
 
 const char* Log::level_name(Level level) {
     switch (level) {
-        case Level::Info: return "info";
-        case Level::Warning: return "warning";
-        case Level::Error: return "error";
+        case Level::Info:
+            return "info";
+        case Level::Warning:
+            return "warning";
+        case Level::Error:
+            return "error";
     }
     return "info";
 }

@@ -6,9 +6,13 @@
 
 namespace kvx {
 
-Ref<Object> Object::ref() const { return Ref<Object>(engine_, self_); }
+Ref<Object> Object::ref() const {
+    return Ref<Object>(engine_, self_);
+}
 
-Ref<Object> Object::parent_ref() const { return parent_ ? parent_->ref() : Ref<Object>(); }
+Ref<Object> Object::parent_ref() const {
+    return parent_ ? parent_->ref() : Ref<Object>();
+}
 
 void Object::set_active(bool on) {
     if (active_self_ == on) return;
@@ -24,8 +28,12 @@ void Object::refresh_active_in_hierarchy(bool parent_active) {
     for (Object* c : std::vector<Object*>(children_)) c->refresh_active_in_hierarchy(now);
 }
 
-Vec3 Object::local_euler() const { return euler_from_quat(local_rotation_); }
-void Object::set_local_euler(const Vec3& degrees) { local_rotation_ = quat_from_euler(degrees); }
+Vec3 Object::local_euler() const {
+    return euler_from_quat(local_rotation_);
+}
+void Object::set_local_euler(const Vec3& degrees) {
+    local_rotation_ = quat_from_euler(degrees);
+}
 
 Quat Object::rotation() const {
     return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
@@ -35,8 +43,12 @@ void Object::set_rotation(const Quat& world) {
     local_rotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
 }
 
-Vec3 Object::euler() const { return euler_from_quat(rotation()); }
-void Object::set_euler(const Vec3& degrees) { set_rotation(quat_from_euler(degrees)); }
+Vec3 Object::euler() const {
+    return euler_from_quat(rotation());
+}
+void Object::set_euler(const Vec3& degrees) {
+    set_rotation(quat_from_euler(degrees));
+}
 
 Vec3 Object::transform_point(const Vec3& local) const {
     Vec3 p = local_rotation_ * (local_scale_ * local) + local_position_;
@@ -59,9 +71,15 @@ void Object::set_position(const Vec3& world) {
     local_position_ = parent_ ? parent_->inverse_transform_point(world) : world;
 }
 
-Vec3 Object::forward() const { return rotation() * Vec3(0, 0, 1); }
-Vec3 Object::right() const { return rotation() * Vec3(1, 0, 0); }
-Vec3 Object::up() const { return rotation() * Vec3(0, 1, 0); }
+Vec3 Object::forward() const {
+    return rotation() * Vec3(0, 0, 1);
+}
+Vec3 Object::right() const {
+    return rotation() * Vec3(1, 0, 0);
+}
+Vec3 Object::up() const {
+    return rotation() * Vec3(0, 1, 0);
+}
 
 void Object::set_parent(Object* parent, bool keep_world) {
     if (parent == parent_) return;

@@ -32,7 +32,9 @@ bool parse_float(const std::string& s, float& out) {
 
 bool convert_arg(const OpArg& in, ArgKind kind, OpArg& out) {
     switch (kind) {
-        case ArgKind::None: out = std::monostate{}; return true;
+        case ArgKind::None:
+            out = std::monostate{};
+            return true;
         case ArgKind::Int:
             if (auto* i = std::get_if<int>(&in)) return out = *i, true;
             if (auto* f = std::get_if<float>(&in)) return out = static_cast<int>(*f), true;

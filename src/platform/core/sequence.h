@@ -75,7 +75,9 @@ inline detail::WaitAwaiter wait(double seconds) {
     return {{SequenceWait::Kind::Seconds, seconds, {}}};
 }
 // Wait until the next frame.
-inline detail::WaitAwaiter next_frame() { return {{SequenceWait::Kind::NextFrame, 0.0, {}}}; }
+inline detail::WaitAwaiter next_frame() {
+    return {{SequenceWait::Kind::NextFrame, 0.0, {}}};
+}
 // Wait, checking once a frame, until the predicate holds.
 inline detail::WaitAwaiter until(std::function<bool()> predicate) {
     return {{SequenceWait::Kind::Until, 0.0, std::move(predicate)}};

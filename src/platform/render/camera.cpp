@@ -6,8 +6,9 @@ namespace kvx {
 
 float Camera::aspect() const {
     const Engine& e = engine();
-    return e.screen_height > 0 ? static_cast<float>(e.screen_width) / static_cast<float>(e.screen_height)
-                               : 1.0f;
+    return e.screen_height > 0
+               ? static_cast<float>(e.screen_width) / static_cast<float>(e.screen_height)
+               : 1.0f;
 }
 
 Camera* main_camera(Engine& engine) {

@@ -20,7 +20,8 @@ public:
     void log_event(std::string_view name) override { events_.emplace_back(name); }
     const std::vector<std::string>& events() const { return events_; }
     std::vector<std::string> take_new() {
-        std::vector<std::string> out(events_.begin() + static_cast<std::ptrdiff_t>(taken_), events_.end());
+        std::vector<std::string> out(events_.begin() + static_cast<std::ptrdiff_t>(taken_),
+                                     events_.end());
         taken_ = events_.size();
         return out;
     }

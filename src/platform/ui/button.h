@@ -25,7 +25,9 @@ public:
     }
     void on_click(std::function<void()> call) { clicks_.push_back({{}, {}, {}, std::move(call)}); }
     void on_press(std::function<void()> call) { presses_.push_back({{}, {}, {}, std::move(call)}); }
-    void on_release(std::function<void()> call) { releases_.push_back({{}, {}, {}, std::move(call)}); }
+    void on_release(std::function<void()> call) {
+        releases_.push_back({{}, {}, {}, std::move(call)});
+    }
 
     // A tap: press, release, click. Nothing happens on an inactive object or a disabled button.
     // False when the button could not be clicked.
