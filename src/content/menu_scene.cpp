@@ -14,8 +14,12 @@ namespace content {
 namespace {
 
 void build_main_menu(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
-    hub.Button_Menu_Play =
-        make_hub_button(e, "Button_Menu_Play", &canvas, hub, "Open_LevelChoose_GUI").object_ref();
+    // Play tints the open level buttons before it shows the level choice, so the panel is never
+    // seen with a stale button. It is the only way to the panel in this scene; tints are never
+    // undone, so running them at each visit only catches the levels opened since.
+    kvx::Button& play = make_hub_button(e, "Button_Menu_Play", &canvas, hub, "LevelUnlockLogic");
+    play.on_click(hub.object().ref(), "Open_LevelChoose_GUI");
+    hub.Button_Menu_Play = play.object_ref();
     hub.Button_Menu_Characters =
         make_hub_button(e, "Button_Menu_Characters", &canvas, hub, "Open_Characters_GUI")
             .object_ref();
@@ -63,17 +67,76 @@ void build_characters_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& ca
     hub.GUI_Menu_LackCoins = lack.ref();
 }
 
-// The first level of each season is always open; the other buttons come with the level choice.
+// Locked buttons look dimmed. The first level of a season is always open, so its button has the
+// open tint from the start; the other buttons get it from LevelUnlockLogic.
+constexpr kvx::Vec4 kLockedColour{0.5f, 0.5f, 0.5f, 1.0f};
+constexpr kvx::Vec4 kOpenColour{1.0f, 0.0f, 0.18f, 1.0f};
+
+// "Level3_button" in the first season, "Level3_S02_button" in the others.
+std::string level_button_operation(int n, int s) {
+    const std::string level = "Level" + std::to_string(n);
+    return s == 1 ? level + "_button" : level + "_S0" + std::to_string(s) + "_button";
+}
+
+void show_only(const std::vector<kvx::Ref<kvx::Object>>& pages, size_t shown) {
+    for (size_t i = 0; i < pages.size(); ++i)
+        if (kvx::Object* p = pages[i].get()) p->set_active(i == shown);
+}
+
+// A page button: shows page `to` and hides the others.
+kvx::Button& add_page_button(kvx::Engine& e, std::string name, kvx::Object& page,
+                             const std::vector<kvx::Ref<kvx::Object>>& pages, size_t to) {
+    kvx::Button& b = make_object(e, std::move(name), &page).add<kvx::Button>();
+    b.on_click([pages, to] { show_only(pages, to); });
+    return b;
+}
+
+// Four season pages of eight level buttons, one page showing at a time.
 void build_level_choice_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_LevelChoose", &canvas);
     make_hub_button(e, "Button_LevelChoose_Back", &panel, hub, "Exit_Menu_GUI_LevelChoose");
+    std::vector<kvx::Ref<kvx::Object>> pages;
     for (int s = 1; s <= progress::SeasonCount; ++s) {
-        const int id = progress::level_id_of(1, s);
-        make_hub_button(e, "button_level_1s0" + std::to_string(s), &panel, hub, "Load_ID_Level",
-                        id);
+        kvx::Object& page = make_object(e, "LevelChoose_Season" + std::to_string(s), &panel);
+        pages.push_back(page.ref());
+        for (int n = 1; n <= progress::LevelsPerSeason; ++n) {
+            const std::string name = "button_level_" + std::to_string(n) + "s0" + std::to_string(s);
+            kvx::Button& button =
+                n == 1 ? make_hub_button(e, name, &page, hub, "Load_ID_Level",
+                                         progress::level_id_of(n, s))
+                       : make_hub_button(e, name, &page, hub, level_button_operation(n, s));
+            kvx::Image& image = button.object().add<kvx::Image>();
+            image.color = n == 1 ? kOpenColour : kLockedColour;
+            hub.*GUI_Controller::LevelButtonImage(n, s) = e.ref(image);
+        }
     }
+    for (int s = 1; s <= progress::SeasonCount; ++s) {
+        kvx::Object& page = *pages[static_cast<size_t>(s - 1)].get();
+        const std::string season = "Button_Season" + std::to_string(s);
+        if (s > 1)
+            add_page_button(e, season + "_Previous", page, pages, static_cast<size_t>(s - 2));
+        if (s < progress::SeasonCount) {
+            kvx::Button& next =
+                add_page_button(e, season + "_Next", page, pages, static_cast<size_t>(s));
+            next.on_click(hub.object().ref(), "GA_LC_S0" + std::to_string(s + 1));
+        }
+    }
+    show_only(pages, 0);
+    // Each visit starts on the first season, as the panel's analytics event says.
+    if (kvx::Object* play = hub.Button_Menu_Play.get())
+        if (kvx::Button* b = play->get<kvx::Button>())
+            b->on_click([pages] { show_only(pages, 0); });
     panel.set_active(false);
     hub.GUI_Menu_LevelChoose = panel.ref();
+}
+
+// The prize for finishing every level, offered when the menu starts; the main menu hides behind it.
+void build_congratulations_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
+    kvx::Object& panel = make_object(e, "GUI_Congratulations", &canvas);
+    make_text(e, "Congratulations_Text", &panel, "+1000");
+    make_hub_button(e, "Button_Congratulations_Collect", &panel, hub, "Exit_Congratulations");
+    panel.set_active(false);
+    hub.GUI_Congratulations = panel.ref();
 }
 
 // A settings button that opens a popup: the operation plays the click and sets the state, the
@@ -148,6 +211,7 @@ void build_menu_scene(kvx::Engine& e) {
     build_level_choice_panel(e, hub, canvas);
     build_settings_panels(e, hub, canvas);
     build_sign_out_panel(e, hub, canvas);
+    build_congratulations_panel(e, hub, canvas);  // under the quit dialog, which can open over it
     build_quit_panel(e, hub, canvas);
     build_no_internet_panel(e, hub, canvas, "Exit_NoInternet_GUI");
     build_loading_screen(e, hub, canvas);

@@ -11,6 +11,7 @@
 #include "platform/core/sequence.h"
 
 namespace kvx {
+class Image;
 class Object;
 class Text;
 class Toggle;
@@ -40,6 +41,15 @@ public:
     static std::string myRewardIs;  // reward of the rewarded video in flight
 
     static void reset_statics();
+
+    // Counter operations (GUI_Controller_counters.cpp): one more of a currency, and showing a
+    // counter on the current hub's label.
+    static void UpdateScore();
+    static void UpdateScoreFlowers();
+    static void UpdateScoreMushrooms();
+    static void ScoreChanged();
+    static void ScoreChangedFlowers();
+    static void ScoreChangedMushrooms();
 
     // --- Scene state ----------------------------------------------------------------------------
     int32_t currentLevelID = 0;  // build index of the active scene, set on the first frame
@@ -108,6 +118,42 @@ public:
     kvx::Ref<kvx::Object> gpgs_button1;
     kvx::Ref<kvx::Object> gpgs_button2;
     kvx::Ref<kvx::Object> gpgs_button3;
+
+    // Level choice: the 32 level buttons' images (button_level_{n}s0{s}: level n of season s)
+    // and the completion-prize panel.
+    kvx::Ref<kvx::Image> button_level_1s01;
+    kvx::Ref<kvx::Image> button_level_2s01;
+    kvx::Ref<kvx::Image> button_level_3s01;
+    kvx::Ref<kvx::Image> button_level_4s01;
+    kvx::Ref<kvx::Image> button_level_5s01;
+    kvx::Ref<kvx::Image> button_level_6s01;
+    kvx::Ref<kvx::Image> button_level_7s01;
+    kvx::Ref<kvx::Image> button_level_8s01;
+    kvx::Ref<kvx::Image> button_level_1s02;
+    kvx::Ref<kvx::Image> button_level_2s02;
+    kvx::Ref<kvx::Image> button_level_3s02;
+    kvx::Ref<kvx::Image> button_level_4s02;
+    kvx::Ref<kvx::Image> button_level_5s02;
+    kvx::Ref<kvx::Image> button_level_6s02;
+    kvx::Ref<kvx::Image> button_level_7s02;
+    kvx::Ref<kvx::Image> button_level_8s02;
+    kvx::Ref<kvx::Image> button_level_1s03;
+    kvx::Ref<kvx::Image> button_level_2s03;
+    kvx::Ref<kvx::Image> button_level_3s03;
+    kvx::Ref<kvx::Image> button_level_4s03;
+    kvx::Ref<kvx::Image> button_level_5s03;
+    kvx::Ref<kvx::Image> button_level_6s03;
+    kvx::Ref<kvx::Image> button_level_7s03;
+    kvx::Ref<kvx::Image> button_level_8s03;
+    kvx::Ref<kvx::Image> button_level_1s04;
+    kvx::Ref<kvx::Image> button_level_2s04;
+    kvx::Ref<kvx::Image> button_level_3s04;
+    kvx::Ref<kvx::Image> button_level_4s04;
+    kvx::Ref<kvx::Image> button_level_5s04;
+    kvx::Ref<kvx::Image> button_level_6s04;
+    kvx::Ref<kvx::Image> button_level_7s04;
+    kvx::Ref<kvx::Image> button_level_8s04;
+    kvx::Ref<kvx::Object> GUI_Congratulations;
 
     // Level panels.
     kvx::Ref<kvx::Object> exit_gui;        // pause panel
@@ -205,8 +251,48 @@ public:
     void Quality_Settings_Toggle(bool isHiQuality);
 
     // --- Level choice ---------------------------------------------------------------------------
+    // Buttons of the levels 2 to 8 of each season: open the level if it is unlocked, else sound
+    // the refusal. The first level of a season is always open; its button loads it directly.
+    void Level2_button();
+    void Level3_button();
+    void Level4_button();
+    void Level5_button();
+    void Level6_button();
+    void Level7_button();
+    void Level8_button();
+    void Level2_S02_button();
+    void Level3_S02_button();
+    void Level4_S02_button();
+    void Level5_S02_button();
+    void Level6_S02_button();
+    void Level7_S02_button();
+    void Level8_S02_button();
+    void Level2_S03_button();
+    void Level3_S03_button();
+    void Level4_S03_button();
+    void Level5_S03_button();
+    void Level6_S03_button();
+    void Level7_S03_button();
+    void Level8_S03_button();
+    void Level2_S04_button();
+    void Level3_S04_button();
+    void Level4_S04_button();
+    void Level5_S04_button();
+    void Level6_S04_button();
+    void Level7_S04_button();
+    void Level8_S04_button();
+    void LevelUnlockLogic();
+    void GA_LC_S02();
+    void GA_LC_S03();
+    void GA_LC_S04();
     void CheckHowManyPoints();
     void CheckIfCongrats();
+    void Open_Congratulations();
+    void Exit_Congratulations();
+    void UpdateScoreForCongratulations();
+    // The image field of level n's button in season s; null outside levels 1-8 of seasons 1-4.
+    using LevelImageField = kvx::Ref<kvx::Image> GUI_Controller::*;
+    static LevelImageField LevelButtonImage(int n, int s);
 
     // --- Game services --------------------------------------------------------------------------
     void Open_SignOutGP_GUI();
@@ -242,6 +328,9 @@ private:
     void ShowLoadProgress(float bar);
 
     void RegisterToggleHandlers();
+
+    // Level choice: the one body of the 28 locked-level buttons.
+    void LockedLevelButton(int levelID);
 
     bool loadRequested_ = false;  // a LoadALevel of this hub is running
 };

@@ -192,8 +192,9 @@ TEST_F(EngineTest, SequenceWaitsForGameTimeFramesAndConditions) {
     Object& o = engine.create_object("r");
     auto& r = o.add<Runner>();
     engine.activate_pending();
-    r.start_sequence(r.Timed());
+    SequenceId id = r.start_sequence(r.Timed());
     EXPECT_EQ(r.steps, (std::vector<std::string>{"start"}));  // runs at once to its first wait
+    EXPECT_TRUE(engine.sequence_running(id));
     frames(5);
     EXPECT_EQ(r.steps.size(), 1u);
     frames(1);  // 6 frames of 1/60 = 0.1 s
@@ -206,6 +207,7 @@ TEST_F(EngineTest, SequenceWaitsForGameTimeFramesAndConditions) {
     frames(1);
     EXPECT_EQ(r.steps.back(), "flag");
     EXPECT_EQ(engine.live_sequences(), 0u);
+    EXPECT_FALSE(engine.sequence_running(id));
 }
 
 TEST_F(EngineTest, SequenceStandsStillAtTimeScaleZeroAndEndsWithItsObject) {

@@ -427,6 +427,12 @@ void Engine::stop_sequences_of(const Behaviour& owner) {
         }
 }
 
+bool Engine::sequence_running(SequenceId id) const {
+    for (const auto& r : sequences_)
+        if (r.id == id) return static_cast<bool>(r.handle);
+    return false;
+}
+
 size_t Engine::live_sequences() const {
     size_t n = 0;
     for (const auto& r : sequences_)

@@ -95,6 +95,7 @@ public:
     void stop_sequence(SequenceId id);
     void stop_sequences_of(const Behaviour& owner);
     size_t live_sequences() const;
+    bool sequence_running(SequenceId id) const;
 
     // --- The frame ------------------------------------------------------------------------------
     void frame(double unscaled_delta_time);

@@ -6,6 +6,7 @@ class Store;
 class SamplePool;
 class AnalyticsSink;
 class AdService;
+class RateUsDialog;
 
 // The outside world as the engine hands it to behaviours. Slots are filled by the application
 // (or a test fixture); an unset slot means the service is absent.
@@ -14,6 +15,7 @@ struct Services {
     SamplePool* sample_pool = nullptr;
     AnalyticsSink* analytics = nullptr;
     AdService* ads = nullptr;
+    RateUsDialog* rate_us = nullptr;
 };
 
 }  // namespace kvx
