@@ -1,0 +1,57 @@
+// The run's currency counters: the pick-ups add one, and every change is shown on the hub's
+// counter labels. Static, so rewards in the menu and pick-ups in a level use the same calls.
+#include <cstdint>
+#include <string>
+
+#include "platform/core/log.h"
+#include "platform/ui/text.h"
+#include "shell/GUI_Controller.h"
+
+namespace {
+
+// One more, wrapping like the device's 32-bit counters instead of overflowing.
+int32_t plus_one(int32_t v) {
+    return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u);
+}
+
+void show(int32_t value, std::string& shown, kvx::Ref<kvx::Text> GUI_Controller::*label,
+          const char* field) {
+    shown = std::to_string(value);
+    GUI_Controller* hub = GUI_Controller::Instance.get();
+    if (!hub) return;  // no scene hub (between scenes): the text is kept for the next one
+    if (kvx::Text* t = (hub->*label).get())
+        t->text = shown;
+    else
+        hub->log().error(std::string("GUI_Controller: ") + field + " is not set");
+}
+
+}  // namespace
+
+void GUI_Controller::UpdateScore() {
+    score = plus_one(score);
+    ScoreChanged();
+}
+
+void GUI_Controller::UpdateScoreFlowers() {
+    scoreFlowers = plus_one(scoreFlowers);
+    ScoreChangedFlowers();
+}
+
+void GUI_Controller::UpdateScoreMushrooms() {
+    scoreMushrooms = plus_one(scoreMushrooms);
+    ScoreChangedMushrooms();
+}
+
+void GUI_Controller::ScoreChanged() {
+    show(score, displayRedGemPoints, &GUI_Controller::DisplayCounter, "DisplayCounter");
+}
+
+void GUI_Controller::ScoreChangedFlowers() {
+    show(scoreFlowers, displayFlowersPoints, &GUI_Controller::DisplayCounterFlowers,
+         "DisplayCounterFlowers");
+}
+
+void GUI_Controller::ScoreChangedMushrooms() {
+    show(scoreMushrooms, displayMushroomsPoints, &GUI_Controller::DisplayCounterMushrooms,
+         "DisplayCounterMushrooms");
+}
