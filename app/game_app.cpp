@@ -49,6 +49,7 @@ GameApp::GameApp(const AppOptions& options)
     engine_.services().analytics = &analytics_;
     engine_.services().ads = &ads_;
     engine_.services().sample_pool = &sample_pool_;
+    physics_.attach(engine_);
     register_scenes(engine_);
 }
 

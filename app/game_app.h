@@ -6,6 +6,7 @@
 
 #include "platform/audio/silent_sample_pool.h"
 #include "platform/core/engine.h"
+#include "platform/physics/physics_world.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/store/store.h"
@@ -42,6 +43,7 @@ public:
     kvx::Store& store() { return *store_; }
     kvx::RecordingAnalytics& analytics() { return analytics_; }
     kvx::SilentSamplePool& sample_pool() { return sample_pool_; }
+    kvx::PhysicsWorld& physics() { return physics_; }
     const AppOptions& options() const { return options_; }
     double frame_length() const { return 1.0 / options_.fps; }
     // The data folder in use (":memory:" when nothing is kept).
@@ -58,6 +60,7 @@ private:
     kvx::RecordingAnalytics analytics_;
     kvx::AdService ads_;
     kvx::SilentSamplePool sample_pool_;
+    kvx::PhysicsWorld physics_;
 };
 
 }  // namespace kvx3

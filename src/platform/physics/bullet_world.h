@@ -1,0 +1,152 @@
+#pragma once
+
+// The Bullet side of the physics world; included only by the physics layer's own sources.
+
+#include <btBulletCollisionCommon.h>
+
+#include <BulletCollision/CollisionShapes/btHeightfieldTerrainShape.h>
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/handle.h"
+#include "platform/core/math.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/physics_world.h"
+
+namespace kvx::physics_detail {
+
+inline btVector3 to_bt(const Vec3& v) {
+    return btVector3(v.x, v.y, v.z);
+}
+inline Vec3 to_vec(const btVector3& v) {
+    return Vec3(v.x(), v.y(), v.z());
+}
+inline btQuaternion to_bt(const Quat& q) {
+    return btQuaternion(q.x, q.y, q.z, q.w);
+}
+
+// Broadphase groups. The masks let a pair through only when one side is a trigger and one side
+// has moved, so pairs of still colliders cost nothing and report nothing.
+enum Group : int {
+    TriggerMoved = 1 << 6,
+    TriggerStill = 1 << 7,
+    SolidMoved = 1 << 8,
+    SolidStill = 1 << 9,
+    QueryGroup = 1 << 10,  // ray casts and sweeps
+};
+inline constexpr int kSolids = SolidMoved | SolidStill;
+inline constexpr int kTriggers = TriggerMoved | TriggerStill;
+
+inline int group_of(bool trigger, bool moved) {
+    if (trigger) return moved ? TriggerMoved : TriggerStill;
+    return moved ? SolidMoved : SolidStill;
+}
+
+inline int mask_of(int group) {
+    switch (group) {
+        case TriggerMoved:
+            return kTriggers | kSolids | QueryGroup;
+        case TriggerStill:
+            return TriggerMoved | SolidMoved | QueryGroup;
+        case SolidMoved:
+            return kTriggers | QueryGroup;
+        default:
+            return TriggerMoved | QueryGroup;  // SolidStill
+    }
+}
+
+// What a collider's Bullet shape was built from; a change means a rebuild.
+struct ShapeKey {
+    ColliderShape shape = ColliderShape::Box;
+    Vec3 half_extents{0.0f};
+    float radius = 0.0f;
+    float height = 0.0f;
+    const void* mesh = nullptr;
+    const void* grid = nullptr;
+    Vec3 scale{1.0f};
+    bool trigger = false;
+    bool operator==(const ShapeKey&) const = default;
+};
+ShapeKey key_of(const Collider& collider, const Vec3& scale);
+
+// A Bullet shape with the data it reads from (members in destruction order, shape first).
+struct BuiltShape {
+    std::shared_ptr<const TriangleMesh> mesh;
+    std::shared_ptr<const HeightGrid> grid;
+    std::unique_ptr<btTriangleIndexVertexArray> triangles;
+    std::unique_ptr<btCollisionShape> shape;
+    Vec3 offset{0.0f};  // from the collider's centre to the shape's origin, unscaled local units
+};
+// The shape for a collider at a scale; no shape, with the reason in `error`, for unusable data.
+BuiltShape build_shape(const Collider& collider, const Vec3& scale, std::string& error);
+
+btTransform body_transform(const ColliderPose& pose, const Vec3& offset);
+
+// One collider taking part, by slot.
+struct Entry {
+    bool used = false;
+    uint64_t serial = 0;  // order of joining; never reused
+    Ref<Collider> collider;
+    Ref<Object> object;
+    ShapeKey key;
+    bool has_key = false;
+    BuiltShape shape;
+    std::unique_ptr<btCollisionObject> body;
+    bool in_world = false;
+    int group = 0;
+    ColliderPose pose;  // where the body was last placed
+};
+
+// A trigger overlap, by the serials of its colliders (first < second) and their slots.
+struct TriggerPair {
+    uint64_t first = 0;
+    uint64_t second = 0;
+    int a = -1;
+    int b = -1;
+    bool operator<(const TriggerPair& o) const {
+        return first != o.first ? first < o.first : second < o.second;
+    }
+};
+
+}  // namespace kvx::physics_detail
+
+namespace kvx {
+
+struct PhysicsWorld::Impl {
+    explicit Impl(PhysicsWorld& owner);
+    ~Impl();
+
+    // Slots and bodies.
+    int allocate();
+    void refresh(int slot, Collider& collider);
+    void rebuild(int slot, Collider& collider, const ColliderPose& pose,
+                 const physics_detail::ShapeKey& key);
+    void set_in_world(physics_detail::Entry& entry, bool in);
+    void drop(int slot);
+    void sync();
+
+    // Triggers.
+    void find_overlaps(std::vector<physics_detail::TriggerPair>& out);
+    void dispatch(const std::vector<physics_detail::TriggerPair>& exits,
+                  const std::vector<physics_detail::TriggerPair>& enters);
+
+    // The object a body belongs to, and whether it is `ancestor` or lies under it.
+    Object* object_of(const btCollisionObject* body) const;
+    bool under(const btCollisionObject* body, const Object* ancestor) const;
+
+    PhysicsWorld& owner;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher;
+    btDbvtBroadphase broadphase;
+    btCollisionWorld world;
+    std::vector<physics_detail::Entry> entries;
+    std::vector<int> free_slots;
+    size_t live = 0;
+    uint64_t next_serial = 1;
+    std::vector<physics_detail::TriggerPair> pairs;  // overlaps in progress, sorted
+};
+
+}  // namespace kvx

@@ -1,0 +1,316 @@
+#include "platform/physics/physics_world.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/engine.h"
+#include "platform/physics/bullet_world.h"
+
+namespace kvx {
+
+using namespace physics_detail;
+
+namespace {
+
+constexpr float kTouch = 1e-3f;  // closer than this counts as touching
+
+bool finite(const ColliderPose& p) {
+    auto ok = [](const Vec3& v) {
+        return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+    };
+    return ok(p.position) && ok(p.scale) && std::isfinite(p.rotation.x) &&
+           std::isfinite(p.rotation.y) && std::isfinite(p.rotation.z) &&
+           std::isfinite(p.rotation.w);
+}
+
+// The same object, or one inside the other: such pairs never report.
+bool related(const Object* a, const Object* b) {
+    for (const Object* p = a; p; p = p->parent())
+        if (p == b) return true;
+    for (const Object* p = b->parent(); p; p = p->parent())
+        if (p == a) return true;
+    return false;
+}
+
+struct TouchTest : btCollisionWorld::ContactResultCallback {
+    bool touching = false;
+    btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+        if (point.getDistance() <= kTouch) touching = true;
+        return 0;
+    }
+};
+
+TriggerContact contact_about(const Collider& c) {
+    return TriggerContact{c.object().ref(), c.handle(), c.object().tag()};
+}
+
+}  // namespace
+
+// The engine's physics step as this world installs it; PhysicsWorld::of() recognises it.
+struct PhysicsWorld::StepHook {
+    PhysicsWorld* world;
+    void operator()(float) const { world->step(); }
+};
+
+// --- Impl ----------------------------------------------------------------------------------
+
+PhysicsWorld::Impl::Impl(PhysicsWorld& o)
+    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &config) {
+    world.setForceUpdateAllAabbs(false);  // bodies are refreshed one by one when they move
+}
+
+PhysicsWorld::Impl::~Impl() {
+    for (Entry& e : entries)
+        if (e.in_world) world.removeCollisionObject(e.body.get());
+}
+
+int PhysicsWorld::Impl::allocate() {
+    ++live;
+    if (!free_slots.empty()) {
+        int slot = free_slots.back();
+        free_slots.pop_back();
+        return slot;
+    }
+    entries.emplace_back();
+    return static_cast<int>(entries.size() - 1);
+}
+
+void PhysicsWorld::Impl::set_in_world(Entry& e, bool in) {
+    if (in == e.in_world || !e.body) return;
+    if (in)
+        world.addCollisionObject(e.body.get(), e.group, mask_of(e.group));
+    else
+        world.removeCollisionObject(e.body.get());
+    e.in_world = in;
+}
+
+void PhysicsWorld::Impl::rebuild(int slot, Collider& c, const ColliderPose& pose,
+                                 const ShapeKey& key) {
+    Entry& e = entries[slot];
+    set_in_world(e, false);
+    e.body.reset();
+    e.shape = {};
+    e.key = key;
+    e.has_key = true;
+    std::string error;
+    e.shape = build_shape(c, pose.scale, error);
+    if (!e.shape.shape) {
+        owner.engine_->log().error("Collider on \"" + c.object().name() + "\" ignored: " + error);
+        return;
+    }
+    e.body = std::make_unique<btCollisionObject>();
+    e.body->setCollisionShape(e.shape.shape.get());
+    e.body->setUserIndex(slot);
+    e.body->setWorldTransform(body_transform(pose, e.shape.offset));
+    e.pose = pose;
+    e.group = group_of(c.is_trigger, c.moved_);
+    if (finite(pose)) set_in_world(e, true);
+}
+
+void PhysicsWorld::Impl::refresh(int slot, Collider& c) {
+    const ColliderPose pose = c.pose();
+    if (!c.moved_ && c.has_reference_ && !(pose == c.reference_)) c.moved_ = true;
+    const ShapeKey key = key_of(c, pose.scale);
+    Entry& e = entries[slot];
+    if (!e.has_key || !(key == e.key)) {
+        rebuild(slot, c, pose, key);
+        return;
+    }
+    if (!e.body) return;  // unusable data, already reported
+    if (!finite(pose)) {
+        set_in_world(e, false);
+        e.pose = pose;
+        return;
+    }
+    const int group = group_of(c.is_trigger, c.moved_);
+    const bool placed = !(pose == e.pose);
+    if (placed) {
+        e.body->setWorldTransform(body_transform(pose, e.shape.offset));
+        e.pose = pose;
+    }
+    if (group != e.group || !e.in_world) {
+        set_in_world(e, false);  // the broadphase reads groups only when a body is added
+        e.group = group;
+        set_in_world(e, true);
+    } else if (placed) {
+        world.updateSingleAabb(e.body.get());
+    }
+}
+
+void PhysicsWorld::Impl::drop(int slot) {
+    Entry& e = entries[slot];
+    if (!e.used) return;
+    pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
+                               [slot](const TriggerPair& p) { return p.a == slot || p.b == slot; }),
+                pairs.end());
+    set_in_world(e, false);
+    if (Collider* c = e.collider.get())
+        if (c->entry_ == slot) c->entry_ = -1;
+    e = Entry{};
+    free_slots.push_back(slot);
+    --live;
+}
+
+void PhysicsWorld::Impl::sync() {
+    for (size_t i = 0; i < entries.size(); ++i) {
+        if (!entries[i].used) continue;
+        const int slot = static_cast<int>(i);
+        Collider* c = entries[i].collider.get();
+        if (!c || !c->is_active_and_enabled()) {
+            drop(slot);  // gone without its hook: destroyed before it was ever activated
+            continue;
+        }
+        refresh(slot, *c);
+    }
+}
+
+Object* PhysicsWorld::Impl::object_of(const btCollisionObject* body) const {
+    const int slot = body->getUserIndex();
+    if (slot < 0 || static_cast<size_t>(slot) >= entries.size()) return nullptr;
+    return entries[slot].object.get();
+}
+
+bool PhysicsWorld::Impl::under(const btCollisionObject* body, const Object* ancestor) const {
+    for (const Object* p = object_of(body); p; p = p->parent())
+        if (p == ancestor) return true;
+    return false;
+}
+
+void PhysicsWorld::Impl::find_overlaps(std::vector<TriggerPair>& out) {
+    world.computeOverlappingPairs();
+    btBroadphasePairArray& candidates = world.getPairCache()->getOverlappingPairArray();
+    for (int k = 0; k < candidates.size(); ++k) {
+        auto* a = static_cast<btCollisionObject*>(candidates[k].m_pProxy0->m_clientObject);
+        auto* b = static_cast<btCollisionObject*>(candidates[k].m_pProxy1->m_clientObject);
+        const Object* oa = object_of(a);
+        const Object* ob = object_of(b);
+        if (!oa || !ob || related(oa, ob)) continue;
+        TouchTest test;
+        test.m_closestDistanceThreshold = kTouch;
+        world.contactPairTest(a, b, test);
+        if (!test.touching) continue;
+        TriggerPair p;
+        p.a = a->getUserIndex();
+        p.b = b->getUserIndex();
+        if (entries[p.a].serial > entries[p.b].serial) std::swap(p.a, p.b);
+        p.first = entries[p.a].serial;
+        p.second = entries[p.b].serial;
+        out.push_back(p);
+    }
+    std::sort(out.begin(), out.end());
+}
+
+void PhysicsWorld::Impl::dispatch(const std::vector<TriggerPair>& exits,
+                                  const std::vector<TriggerPair>& enters) {
+    struct Event {
+        Ref<Collider> a, b;
+        bool enter;
+    };
+    // Handlers may add and drop colliders; keep handles, not slots.
+    std::vector<Event> events;
+    events.reserve(exits.size() + enters.size());
+    for (const TriggerPair& p : exits)
+        events.push_back({entries[p.a].collider, entries[p.b].collider, false});
+    for (const TriggerPair& p : enters)
+        events.push_back({entries[p.a].collider, entries[p.b].collider, true});
+    auto live_pair = [](const Event& ev, Collider*& a, Collider*& b) {
+        a = ev.a.get();
+        b = ev.b.get();
+        return a && b && a->entry_ >= 0 && b->entry_ >= 0 && a->is_active_and_enabled() &&
+               b->is_active_and_enabled();
+    };
+    Engine& engine = *owner.engine_;
+    for (const Event& ev : events) {
+        Collider* a;
+        Collider* b;
+        if (!live_pair(ev, a, b)) continue;
+        engine.dispatch_trigger(a->object(), contact_about(*b), ev.enter);
+        if (!live_pair(ev, a, b)) continue;
+        engine.dispatch_trigger(b->object(), contact_about(*a), ev.enter);
+    }
+}
+
+// --- PhysicsWorld ----------------------------------------------------------------------------
+
+PhysicsWorld::PhysicsWorld() : impl_(std::make_unique<Impl>(*this)) {}
+
+PhysicsWorld::~PhysicsWorld() {
+    detach();
+}
+
+void PhysicsWorld::attach(Engine& engine) {
+    if (engine_ == &engine) return;
+    detach();
+    if (PhysicsWorld* previous = of(engine)) previous->detach();
+    engine_ = &engine;
+    engine.physics_world_step = StepHook{this};
+    // Colliders enabled before the world was there.
+    for (const auto& o : engine.objects())
+        if (o->alive())
+            for (Collider* c : o->get_all<Collider>())
+                if (c->is_active_and_enabled()) add(*c);
+}
+
+void PhysicsWorld::detach() {
+    if (!engine_) return;
+    for (size_t i = 0; i < impl_->entries.size(); ++i) impl_->drop(static_cast<int>(i));
+    impl_->pairs.clear();
+    if (of(*engine_) == this) engine_->physics_world_step = nullptr;
+    engine_ = nullptr;
+}
+
+PhysicsWorld* PhysicsWorld::of(const Engine& engine) {
+    const StepHook* hook = engine.physics_world_step.target<StepHook>();
+    return hook ? hook->world : nullptr;
+}
+
+void PhysicsWorld::add(Collider& c) {
+    if (!engine_ || c.entry_ >= 0 || !c.attached() || &c.engine() != engine_) return;
+    if (!c.is_active_and_enabled()) return;
+    const int slot = impl_->allocate();
+    Entry& e = impl_->entries[slot];
+    e.used = true;
+    e.serial = impl_->next_serial++;
+    e.collider = engine_->ref(c);
+    e.object = c.object().ref();
+    c.entry_ = slot;
+    if (!c.has_reference_) {
+        c.reference_ = c.pose();
+        c.has_reference_ = true;
+    }
+    impl_->refresh(slot, c);
+}
+
+void PhysicsWorld::remove(Collider& c) {
+    if (!engine_ || c.entry_ < 0) return;
+    impl_->drop(c.entry_);
+}
+
+void PhysicsWorld::sync() {
+    if (engine_) impl_->sync();
+}
+
+void PhysicsWorld::step() {
+    if (!engine_) return;
+    impl_->sync();
+    std::vector<TriggerPair> now;
+    impl_->find_overlaps(now);
+    std::vector<TriggerPair> exits, enters;
+    std::set_difference(impl_->pairs.begin(), impl_->pairs.end(), now.begin(), now.end(),
+                        std::back_inserter(exits));
+    std::set_difference(now.begin(), now.end(), impl_->pairs.begin(), impl_->pairs.end(),
+                        std::back_inserter(enters));
+    impl_->pairs = std::move(now);
+    if (!exits.empty() || !enters.empty()) impl_->dispatch(exits, enters);
+}
+
+size_t PhysicsWorld::collider_count() const {
+    return impl_->live;
+}
+
+size_t PhysicsWorld::overlap_count() const {
+    return impl_->pairs.size();
+}
+
+}  // namespace kvx
