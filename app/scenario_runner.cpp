@@ -59,7 +59,7 @@ ScenarioRunner::ScenarioRunner(GameApp& app, std::ostream& out, std::ostream& er
     : app_(app), out_(out), err_(err) {}
 
 // The command table. Commands of the full runner that are not here yet (touch, joystick,
-// swipe-to, teleport, net, ads, remote, fetch, gs, clock) are unknown commands until they are.
+// swipe-to, net, ads, remote, fetch, gs, clock) are unknown commands until they are.
 const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view name) {
     using R = ScenarioRunner;
     static const Command table[] = {
@@ -70,6 +70,10 @@ const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view nam
         {"call", 2, 3, "call TARGET OP [ARG]", [](R& r, const Args& a) { return r.cmd_call(a); }},
         {"press", 1, 1, "press @object", [](R& r, const Args& a) { return r.cmd_press(a); }},
         {"key", 1, 1, "key back", [](R& r, const Args& a) { return r.cmd_key(a); }},
+        {"teleport", 4, 4, "teleport @object X Y Z",
+         [](R& r, const Args& a) { return r.cmd_teleport(a); }},
+        {"teleport-to", 2, 2, "teleport-to @object @target",
+         [](R& r, const Args& a) { return r.cmd_teleport_to(a); }},
         {"store", 2, 3, "store set-int K N | set-string K \"V\" | delete K",
          [](R& r, const Args& a) { return r.cmd_store(a); }},
         {"dump", 0, 1, "dump [@object]", [](R& r, const Args& a) { return r.cmd_dump(a); }},
@@ -245,6 +249,36 @@ ScenarioRunner::Status ScenarioRunner::cmd_call(const Args& a) {
     kvx::OpArg converted;
     kvx::convert_arg(raw, op->kind, converted);
     op->invoke(*b, converted);
+    return Ok;
+}
+
+// Moves the object (and with it its character mover); the next physics step reports the
+// trigger volumes it entered and left.
+ScenarioRunner::Status ScenarioRunner::cmd_teleport(const Args& a) {
+    std::string name;
+    if (!object_word(a[0], name))
+        return error("teleport: expected @object, got \"" + a[0].text + "\"");
+    kvx::Object* object = find_object(name);
+    if (!object) return error("teleport: no object \"" + name + "\"");
+    double xyz[3];
+    for (int i = 0; i < 3; ++i)
+        if (!parse_double(a[static_cast<size_t>(i) + 1].text, xyz[i]))
+            return error("teleport: expected a number, got \"" + a[static_cast<size_t>(i) + 1].text +
+                         "\"");
+    object->set_position(
+        {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2])});
+    return Ok;
+}
+
+ScenarioRunner::Status ScenarioRunner::cmd_teleport_to(const Args& a) {
+    std::string name, target_name;
+    if (!object_word(a[0], name) || !object_word(a[1], target_name))
+        return error("teleport-to: expected @object @target");
+    kvx::Object* object = find_object(name);
+    if (!object) return error("teleport-to: no object \"" + name + "\"");
+    kvx::Object* target = find_object(target_name);
+    if (!target) return error("teleport-to: no object \"" + target_name + "\"");
+    object->set_position(target->position());
     return Ok;
 }
 

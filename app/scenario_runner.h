@@ -72,6 +72,8 @@ private:
     Status cmd_seconds(const Args& a);
     Status cmd_call(const Args& a);
     Status cmd_press(const Args& a);
+    Status cmd_teleport(const Args& a);
+    Status cmd_teleport_to(const Args& a);
     Status cmd_key(const Args& a);
     Status cmd_store(const Args& a);
     Status cmd_dump(const Args& a);

@@ -119,6 +119,20 @@ TEST_F(RunnerTest, PressWithoutAButtonIsAScriptError) {
     EXPECT_EQ(err.str(), "t.scn:1: press: expected @object, got \"Panel\"\n");
 }
 
+TEST_F(RunnerTest, TeleportMovesAnObjectToAPointOrToAnotherObject) {
+    ASSERT_EQ(run("load 40\nteleport @player 4 0.5 -2\n"), 0) << err.str();
+    kvx::Object* hero = app.engine().find_object("Hero");
+    ASSERT_NE(hero, nullptr);
+    EXPECT_EQ(hero->position(), kvx::Vec3(4.0f, 0.5f, -2.0f));
+    ASSERT_EQ(run("teleport-to @Hero @Probe\n"), 0) << err.str();
+    EXPECT_EQ(hero->position(), app.engine().find_object("Probe")->position());
+    EXPECT_EQ(run("teleport @Hero 1 two 3\n"), ScenarioRunner::Error);
+    EXPECT_EQ(err.str(), "t.scn:1: teleport: expected a number, got \"two\"\n");
+    err.str("");
+    EXPECT_EQ(run("teleport-to @Hero @Nowhere\n"), ScenarioRunner::Error);
+    EXPECT_EQ(err.str(), "t.scn:1: teleport-to: no object \"Nowhere\"\n");
+}
+
 TEST_F(RunnerTest, BackKeyIsSeenDuringTheNextFrameOnly) {
     ASSERT_EQ(run("load 40\nkey back\n"), 0);
     EXPECT_EQ(probe().backs, 0);

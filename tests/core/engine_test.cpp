@@ -321,3 +321,19 @@ TEST_F(EngineTest, TransformsComposeParentAndChild) {
     c.set_parent(nullptr);
     EXPECT_NEAR(c.position().x, 0.0f, 1e-4);
 }
+
+TEST_F(EngineTest, SceneThatCannotBePreparedIsNotEntered) {
+    engine.scenes().add(0, "menu", [](Engine& e) { e.create_object("menu_only"); });
+    engine.scenes().add(
+        1, "level1_s01", [](Engine& e) { e.create_object("level_only"); },
+        [](Engine& e) {
+            e.log().error("level1_s01.lvl:3: bad line");
+            return false;
+        });
+    engine.load_now(0);
+    EXPECT_EQ(engine.load_async(1), nullptr);
+    frames(10);
+    EXPECT_EQ(engine.active_scene_index(), 0);
+    EXPECT_NE(engine.find_object("menu_only"), nullptr);
+    EXPECT_TRUE(engine.log().contains("Scene level1_s01 cannot be entered; staying in menu"));
+}

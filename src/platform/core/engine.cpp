@@ -570,11 +570,21 @@ void Engine::application_pause(bool paused) {
 
 // --- Scenes ------------------------------------------------------------------------------------
 
-std::shared_ptr<LoadOperation> Engine::load_async(int index) {
-    if (!scenes_.find(index)) {
+bool Engine::prepare_scene(int index) {
+    const SceneRegistry::Entry* entry = scenes_.find(index);
+    if (!entry) {
         log_.error("Scene with build index " + std::to_string(index) + " does not exist");
-        return nullptr;
+        return false;
     }
+    if (entry->prepare && !entry->prepare(*this)) {
+        log_.error("Scene " + entry->name + " cannot be entered; staying in " + scene_name_);
+        return false;
+    }
+    return true;
+}
+
+std::shared_ptr<LoadOperation> Engine::load_async(int index) {
+    if (!prepare_scene(index)) return nullptr;
     if (pending_load_)
         log_.warning("Scene load of " + std::to_string(pending_load_->index) + " replaced by " +
                      std::to_string(index));
@@ -600,10 +610,7 @@ void Engine::advance_load() {
 }
 
 bool Engine::load_now(int index) {
-    if (!scenes_.find(index)) {
-        log_.error("Scene with build index " + std::to_string(index) + " does not exist");
-        return false;
-    }
+    if (!prepare_scene(index)) return false;
     pending_load_.reset();
     apply_load(index);
     return true;

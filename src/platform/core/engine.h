@@ -111,7 +111,8 @@ public:
 
     // --- Scenes -----------------------------------------------------------------------------
     // Starts loading a scene; it replaces the current one at a frame boundary a few frames later.
-    // An index with no scene is an error line and gives no operation.
+    // An index with no scene, or a scene that cannot be prepared, is an error line and gives no
+    // operation: the current scene stays.
     std::shared_ptr<LoadOperation> load_async(int index);
     // Builds a scene at once (application start, tests).
     bool load_now(int index);
@@ -168,6 +169,7 @@ private:
     void destroy_marked();
     void destroy_objects(std::vector<Object*> doomed);
     void advance_load();
+    bool prepare_scene(int index);
     void apply_load(int index);
     void collect_subtree(Object& object, std::vector<Object*>& out) const;
 

@@ -2,15 +2,16 @@
 
 namespace kvx {
 
-void SceneRegistry::add(int index, std::string name, Builder build) {
+void SceneRegistry::add(int index, std::string name, Builder build, Preparer prepare) {
     for (auto& e : entries_) {
         if (e.index == index) {
             e.name = std::move(name);
             e.build = std::move(build);
+            e.prepare = std::move(prepare);
             return;
         }
     }
-    entries_.push_back({index, std::move(name), std::move(build)});
+    entries_.push_back({index, std::move(name), std::move(build), std::move(prepare)});
 }
 
 const SceneRegistry::Entry* SceneRegistry::find(int index) const {

@@ -13,13 +13,17 @@ class Engine;
 class SceneRegistry {
 public:
     using Builder = std::function<void(Engine&)>;
+    // Runs when a load is requested, before anything is replaced: reads and checks what the scene
+    // is built from. False (after logging why) means the scene cannot be entered.
+    using Preparer = std::function<bool(Engine&)>;
     struct Entry {
         int index = -1;
         std::string name;
         Builder build;
+        Preparer prepare;
     };
 
-    void add(int index, std::string name, Builder build);
+    void add(int index, std::string name, Builder build, Preparer prepare = {});
     const Entry* find(int index) const;
     int index_of(std::string_view name) const;  // -1 when absent
     int count() const { return static_cast<int>(entries_.size()); }
