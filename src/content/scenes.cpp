@@ -2,6 +2,7 @@
 
 #include "audio/AndroidNativeSound.h"
 #include "content/scene_builders.h"
+#include "level/timer.h"
 #include "platform/core/engine.h"
 #include "progress/level_keys.h"
 #include "services/skyvane_init_bfr.h"
@@ -19,4 +20,5 @@ void reset_game_statics() {
     skyvane_init_bfr::reset_statics();
     GUI_Controller::reset_statics();
     AndroidNativeSound::reset_statics();
+    timer::reset_statics();
 }
