@@ -50,6 +50,9 @@ GameApp::GameApp(const AppOptions& options)
     engine_.services().ads = &ads_;
     engine_.services().sample_pool = &sample_pool_;
     physics_.attach(engine_);
+    engine_.services().gui = &gui_;
+    // Each frame's immediate-mode passes start from a clean slate; the window draws the calls.
+    engine_.render = [this] { gui_.begin_pass(); };
     register_scenes(engine_);
 }
 

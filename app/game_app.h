@@ -7,6 +7,7 @@
 #include "platform/audio/silent_sample_pool.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
+#include "platform/ui/immediate_gui.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
 #include "platform/store/store.h"
@@ -44,6 +45,7 @@ public:
     kvx::RecordingAnalytics& analytics() { return analytics_; }
     kvx::SilentSamplePool& sample_pool() { return sample_pool_; }
     kvx::PhysicsWorld& physics() { return physics_; }
+    kvx::ImmediateGui& gui() { return gui_; }
     const AppOptions& options() const { return options_; }
     double frame_length() const { return 1.0 / options_.fps; }
     // The data folder in use (":memory:" when nothing is kept).
@@ -61,6 +63,7 @@ private:
     kvx::AdService ads_;
     kvx::SilentSamplePool sample_pool_;
     kvx::PhysicsWorld physics_;
+    kvx::ImmediateGui gui_{engine_};
 };
 
 }  // namespace kvx3

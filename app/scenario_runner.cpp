@@ -1,5 +1,6 @@
 #include "scenario_runner.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -12,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/swipe_input.h"
 #include "services/skyvane_init_bfr.h"
 
 namespace kvx3 {
@@ -58,8 +60,8 @@ constexpr int kMaxFrames = 60 * 60 * 60 * 24;
 ScenarioRunner::ScenarioRunner(GameApp& app, std::ostream& out, std::ostream& err)
     : app_(app), out_(out), err_(err) {}
 
-// The command table. Commands of the full runner that are not here yet (touch, joystick,
-// swipe-to, net, ads, remote, fetch, gs, clock) are unknown commands until they are.
+// The command table. Commands of the full runner that are not here yet (net, ads, remote, fetch,
+// gs, clock) are unknown commands until they are.
 const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view name) {
     using R = ScenarioRunner;
     static const Command table[] = {
@@ -70,6 +72,11 @@ const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view nam
         {"call", 2, 3, "call TARGET OP [ARG]", [](R& r, const Args& a) { return r.cmd_call(a); }},
         {"press", 1, 1, "press @object", [](R& r, const Args& a) { return r.cmd_press(a); }},
         {"key", 1, 1, "key back", [](R& r, const Args& a) { return r.cmd_key(a); }},
+        {"touch", 4, 4, "touch begin|move|end ID X Y",
+         [](R& r, const Args& a) { return r.cmd_touch(a); }},
+        {"joystick", 2, 2, "joystick X Y", [](R& r, const Args& a) { return r.cmd_joystick(a); }},
+        {"swipe-to", 2, 2, "swipe-to TARGET N",
+         [](R& r, const Args& a) { return r.cmd_swipe_to(a); }},
         {"teleport", 4, 4, "teleport @object X Y Z",
          [](R& r, const Args& a) { return r.cmd_teleport(a); }},
         {"teleport-to", 2, 2, "teleport-to @object @target",
@@ -249,6 +256,63 @@ ScenarioRunner::Status ScenarioRunner::cmd_call(const Args& a) {
     kvx::OpArg converted;
     kvx::convert_arg(raw, op->kind, converted);
     op->invoke(*b, converted);
+    return Ok;
+}
+
+// Raw touch events, seen from the next frame on.
+ScenarioRunner::Status ScenarioRunner::cmd_touch(const Args& a) {
+    kvx::TouchPhase phase;
+    if (a[0].text == "begin")
+        phase = kvx::TouchPhase::Began;
+    else if (a[0].text == "move")
+        phase = kvx::TouchPhase::Moved;
+    else if (a[0].text == "end")
+        phase = kvx::TouchPhase::Ended;
+    else
+        return error("touch: expected begin, move or end, got \"" + a[0].text + "\"");
+    int id = 0;
+    double x = 0, y = 0;
+    if (!parse_int(a[1].text, id)) return error("touch: bad finger id \"" + a[1].text + "\"");
+    if (!parse_double(a[2].text, x) || !parse_double(a[3].text, y))
+        return error("touch: expected pixel coordinates X Y");
+    if (!app_.engine().input().queue_touch(id, phase, static_cast<float>(x), static_cast<float>(y)))
+        return error("touch: finger " + std::to_string(id) + " is not down");
+    return Ok;
+}
+
+// Holds the "Movement" stick at a deflection until changed; `joystick 0 0` lets go.
+ScenarioRunner::Status ScenarioRunner::cmd_joystick(const Args& a) {
+    double x = 0, y = 0;
+    if (!parse_double(a[0].text, x) || !parse_double(a[1].text, y) || x < -1 || x > 1 || y < -1 ||
+        y > 1)
+        return error("joystick: expected X Y between -1 and 1");
+    if (x == 0 && y == 0)
+        app_.engine().input().clear_joystick_override("Movement");
+    else
+        app_.engine().input().set_joystick_override(
+            "Movement", {static_cast<float>(x), static_cast<float>(y)});
+    return Ok;
+}
+
+// Settles the swipe input of TARGET (a class name or @object) on page N, as a completed swipe.
+ScenarioRunner::Status ScenarioRunner::cmd_swipe_to(const Args& a) {
+    kvx::Object* object = nullptr;
+    std::string name;
+    if (object_word(a[0], name)) {
+        object = find_object(name);
+        if (!object) return error("swipe-to: no object \"" + name + "\"");
+    } else if (kvx::Behaviour* b = app_.engine().find_behaviour(a[0].text)) {
+        object = &b->object();
+    } else {
+        return error("swipe-to: no behaviour or object \"" + a[0].text + "\"");
+    }
+    int page = 0;
+    if (!parse_int(a[1].text, page)) return error("swipe-to: bad page \"" + a[1].text + "\"");
+    kvx::SwipeInput* swipe = kvx::find_swipe_input(*object);
+    if (!swipe) return error("swipe-to: \"" + object->name() + "\" has no swipe input");
+    if (!swipe->set_page(page))
+        return error("swipe-to: page " + std::to_string(page) + " outside 0.." +
+                     std::to_string(static_cast<int>(std::max(swipe->maxValue.x, swipe->maxValue.y))));
     return Ok;
 }
 

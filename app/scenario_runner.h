@@ -73,6 +73,9 @@ private:
     Status cmd_call(const Args& a);
     Status cmd_press(const Args& a);
     Status cmd_teleport(const Args& a);
+    Status cmd_touch(const Args& a);
+    Status cmd_joystick(const Args& a);
+    Status cmd_swipe_to(const Args& a);
     Status cmd_teleport_to(const Args& a);
     Status cmd_key(const Args& a);
     Status cmd_store(const Args& a);

@@ -133,6 +133,22 @@ TEST_F(RunnerTest, TeleportMovesAnObjectToAPointOrToAnotherObject) {
     EXPECT_EQ(err.str(), "t.scn:1: teleport-to: no object \"Nowhere\"\n");
 }
 
+TEST_F(RunnerTest, TouchJoystickAndSwipeCommandsCheckTheirArguments) {
+    ASSERT_EQ(run("load 40\ntouch begin 3 100 200\nframes 1\ntouch move 3 110 200\n"), 0)
+        << err.str();
+    EXPECT_EQ(run("touch end 9 1 1\n"), ScenarioRunner::Error);
+    EXPECT_EQ(err.str(), "t.scn:1: touch: finger 9 is not down\n");
+    err.str("");
+    EXPECT_EQ(run("touch tap 3 1 1\n"), ScenarioRunner::Error);
+    EXPECT_EQ(err.str(), "t.scn:1: touch: expected begin, move or end, got \"tap\"\n");
+    err.str("");
+    EXPECT_EQ(run("joystick 0.5 2\n"), ScenarioRunner::Error);
+    EXPECT_EQ(err.str(), "t.scn:1: joystick: expected X Y between -1 and 1\n");
+    err.str("");
+    EXPECT_EQ(run("swipe-to @Panel 2\n"), ScenarioRunner::Error);
+    EXPECT_EQ(err.str(), "t.scn:1: swipe-to: \"Panel\" has no swipe input\n");
+}
+
 TEST_F(RunnerTest, BackKeyIsSeenDuringTheNextFrameOnly) {
     ASSERT_EQ(run("load 40\nkey back\n"), 0);
     EXPECT_EQ(probe().backs, 0);

@@ -7,6 +7,7 @@ class SamplePool;
 class AnalyticsSink;
 class AdService;
 class RateUsDialog;
+class ImmediateGui;
 
 // The outside world as the engine hands it to behaviours. Slots are filled by the application
 // (or a test fixture); an unset slot means the service is absent.
@@ -16,6 +17,7 @@ struct Services {
     AnalyticsSink* analytics = nullptr;
     AdService* ads = nullptr;
     RateUsDialog* rate_us = nullptr;
+    ImmediateGui* gui = nullptr;  // the immediate-mode interface the `gui` hooks draw with
 };
 
 }  // namespace kvx

@@ -9,23 +9,7 @@ bool Button::usable() const {
 }
 
 void Button::fire(const std::vector<Binding>& bindings) {
-    // A handler may load a scene or destroy this button: copy first.
-    std::vector<Binding> copy = bindings;
-    for (const auto& b : copy) {
-        if (b.call) {
-            b.call();
-            continue;
-        }
-        Object* target = b.target.get();
-        if (!target) {
-            engine().log().error("Button \"" + object().name() + "\": target of \"" + b.operation +
-                                 "\" is not set");
-            continue;
-        }
-        if (!engine().invoke_enabled(*target, b.operation, b.arg) && target->active_in_hierarchy())
-            engine().log().error("Button \"" + object().name() + "\": \"" + target->name() +
-                                 "\" has no operation \"" + b.operation + "\"");
-    }
+    fire_bindings(*this, "Button", bindings);
 }
 
 bool Button::press() {
@@ -41,6 +25,12 @@ bool Button::release() {
     pressed = false;
     if (was) fire(releases_);
     return was;
+}
+
+bool Button::release_and_click(bool over_button) {
+    if (!release() || !over_button || !usable()) return false;
+    fire(clicks_);
+    return true;
 }
 
 bool Button::click() {
