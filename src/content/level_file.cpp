@@ -1,5 +1,7 @@
 #include "content/level_file.h"
 
+#include "platform/core/text_excerpt.h"
+
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -99,16 +101,8 @@ const ParameterRule* rule_of(ItemKind kind, std::string_view key) {
     return nullptr;
 }
 
-// User text quoted back in an error: printable and short.
 std::string shown(std::string_view text) {
-    constexpr size_t MaxShown = 40;
-    std::string out;
-    for (size_t i = 0; i < text.size() && i < MaxShown; ++i) {
-        const char c = text[i];
-        out += (c >= 0x20 && c < 0x7F) ? c : '?';
-    }
-    if (text.size() > MaxShown) out += "...";
-    return out;
+    return kvx::text_excerpt(text);
 }
 
 std::string quoted(std::string_view text) {

@@ -163,43 +163,33 @@ void EndTimer2::Shake(bool on) {
     if (kvx::CameraShake* quake = refs_.get(*this, camQuake, "camQuake")) quake->set_enabled(on);
 }
 
+// The stars come one by one: the first after 0.4 s with the shake and no sound, each later one
+// with a Wink 0.25 s apart, and one more Wink as the shake ends.
+kvx::Sequence EndTimer2::RevealStars(int stars, std::string event) {
+    const std::pair<kvx::Ref<kvx::Object>*, const char*> order[] = {
+        {&starLeft, "starLeft"}, {&starMiddle, "starMiddle"}, {&starRight, "starRight"}};
+    co_await kvx::wait(0.4);
+    ShowStar(starLeft, "starLeft");
+    Shake(true);
+    for (int i = 1; i < stars; ++i) {
+        co_await kvx::wait(0.25);
+        level::play(&AndroidNativeSound::Wink);
+        ShowStar(*order[i].first, order[i].second);
+    }
+    co_await kvx::wait(0.25);
+    level::play(&AndroidNativeSound::Wink);
+    Shake(false);
+    LogAnalyticsEvent(engine(), event);
+}
+
 kvx::Sequence EndTimer2::WaitBetweenStars1st() {
-    co_await kvx::wait(0.4);
-    ShowStar(starLeft, "starLeft");
-    Shake(true);
-    co_await kvx::wait(0.25);
-    level::play(&AndroidNativeSound::Wink);
-    ShowStar(starMiddle, "starMiddle");
-    co_await kvx::wait(0.25);
-    level::play(&AndroidNativeSound::Wink);
-    ShowStar(starRight, "starRight");
-    co_await kvx::wait(0.25);
-    level::play(&AndroidNativeSound::Wink);
-    Shake(false);
-    LogAnalyticsEvent(engine(), "game_finish3stars");
+    return RevealStars(3, "game_finish3stars");
 }
-
 kvx::Sequence EndTimer2::WaitBetweenStars2nd() {
-    co_await kvx::wait(0.4);
-    ShowStar(starLeft, "starLeft");
-    Shake(true);
-    co_await kvx::wait(0.25);
-    level::play(&AndroidNativeSound::Wink);
-    ShowStar(starMiddle, "starMiddle");
-    co_await kvx::wait(0.25);
-    level::play(&AndroidNativeSound::Wink);
-    Shake(false);
-    LogAnalyticsEvent(engine(), "game_finish2stars");
+    return RevealStars(2, "game_finish2stars");
 }
-
 kvx::Sequence EndTimer2::WaitBetweenStars3rd() {
-    co_await kvx::wait(0.4);
-    ShowStar(starLeft, "starLeft");
-    Shake(true);
-    co_await kvx::wait(0.25);
-    level::play(&AndroidNativeSound::Wink);
-    Shake(false);
-    LogAnalyticsEvent(engine(), "game_finish1star");
+    return RevealStars(1, "game_finish1star");
 }
 
 const kvx::OperationTable* EndTimer2::operations() const {

@@ -87,6 +87,7 @@ public:
     kvx::Sequence WaitBetweenStars1st();
     kvx::Sequence WaitBetweenStars2nd();
     kvx::Sequence WaitBetweenStars3rd();
+    kvx::Sequence RevealStars(int stars, std::string event);
 
     bool exit_reached() const { return exitReached_; }
 

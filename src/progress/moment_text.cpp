@@ -2,6 +2,8 @@
 
 #include <charconv>
 
+#include "platform/core/text_excerpt.h"
+
 namespace progress {
 
 namespace {
@@ -9,16 +11,8 @@ namespace {
 constexpr uint64_t LocalMarker = uint64_t{1} << 63;
 constexpr uint64_t TicksMask = (uint64_t{1} << 62) - 1;
 
-// The stored text as the log shows it: short and printable.
 std::string shown(std::string_view text) {
-    constexpr size_t MaxShown = 40;
-    std::string out;
-    for (size_t i = 0; i < text.size() && i < MaxShown; ++i) {
-        const char c = text[i];
-        out += (c >= 0x20 && c < 0x7F) ? c : '?';
-    }
-    if (text.size() > MaxShown) out += "...";
-    return out;
+    return kvx::text_excerpt(text);
 }
 
 }  // namespace
