@@ -1,8 +1,19 @@
-// A level scene (build index 1 to 32): the hub with the in-level interface. The maze, the player
-// and the level's own behaviours are added by their builders.
+// A level scene (build index 1 to 32): the hub with the in-level interface, then the level built
+// from its file. The file is read and checked when the load is requested, so a broken level is
+// refused while the current scene still stands.
+#include "content/level_scene.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "content/level_builder.h"
+#include "content/level_file.h"
 #include "content/scene_builders.h"
 #include "platform/core/engine.h"
+#include "platform/render/camera_shake.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "progress/level_keys.h"
 #include "shell/GUI_Controller.h"
 #include "shell/ZeroPointsPanelState.h"
@@ -10,9 +21,23 @@
 namespace content {
 namespace {
 
-void build_hud(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
+kvx::Object& hidden(kvx::Engine& e, std::string name, kvx::Object* parent) {
+    kvx::Object& o = make_object(e, std::move(name), parent);
+    o.set_active(false);
+    return o;
+}
+
+// Counters, the points countdown, and the controls that the exit hides: the joystick's place,
+// the pause button and the map button.
+void build_hud(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, const LevelFile& level) {
     build_counters(e, hub, canvas);
-    make_hub_button(e, "Button_Pause", &canvas, hub, "Open_Exit_GUI");
+    // Shows the start value until the start line is crossed.
+    make_text(e, "DisplayTimerPoints", &canvas, std::to_string(level.startPointsNumber));
+    hidden(e, "arrowsDownEffect", &canvas);
+    kvx::Object& controls = make_object(e, "onscreenGui", &canvas);
+    make_object(e, "jostickObj", &controls);
+    make_hub_button(e, "Button_Pause", &controls, hub, "Open_Exit_GUI");
+    make_object(e, "onscreenGuiMap", &canvas);
 }
 
 // Pause panel. Restarting from it first brings time back, since the restart keeps the time scale.
@@ -37,9 +62,15 @@ void build_zero_points_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& c
     hub.gui_zeropoints = panel.ref();
 }
 
-// The end panel, shown at the exit. The last level has no next level to offer.
+// The end panel, shown at the exit with the run's figures; its stars come one by one. The last
+// level has no next level to offer.
 void build_end_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, int level_id) {
     kvx::Object& panel = make_object(e, "Popup_EndLab", &canvas);
+    make_text(e, "timeEndLab", &panel, "0");
+    make_text(e, "sumPoints", &panel, "0");
+    make_text(e, "earnedCoinsText", &panel, "+0");
+    make_text(e, "numberLvl", &panel, std::to_string(progress::level_in_season(level_id)));
+    for (const char* star : {"starLeft", "starMiddle", "starRight"}) hidden(e, star, &panel);
     make_hub_button(e, "Button_EndLevel_Restart", &panel, hub, "Load_ID_SameLevel");
     if (level_id < progress::LevelCount)
         make_hub_button(e, "Button_EndLevel_NextLevel", &panel, hub, "Load_ID_NextLevel");
@@ -47,19 +78,86 @@ void build_end_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, i
     panel.set_active(false);
 }
 
+// The end-game gold, shown once by Gold1000end; its button only closes it.
+void build_gold_popup(kvx::Engine& e, kvx::Object& canvas) {
+    kvx::Object& popup = make_object(e, "popup_1000gold", &canvas);
+    make_text(e, "popup_1000gold_Text", &popup, "+1000");
+    const kvx::Ref<kvx::Object> self = popup.ref();
+    make_object(e, "Button_1000gold_Close", &popup).add<kvx::Button>().on_click([self] {
+        if (kvx::Object* p = self.get()) p->set_active(false);
+    });
+    popup.set_active(false);
+}
+
+// The camera, with the exit's star shake switched off until the stars come.
+void build_camera(kvx::Engine& e) {
+    kvx::Object& camera = build_main_camera(e);
+    camera.add<kvx::CameraShake>().set_enabled(false);
+}
+
+// What a level's preparer read, for its builder.
+struct PreparedLevel {
+    std::optional<LevelFile> file;
+};
+
+bool prepare_level(kvx::Engine& e, int level_id, const std::string& path, PreparedLevel& cache) {
+    cache.file.reset();
+    LevelFileResult read = load_level_file(path);
+    if (!read) {
+        e.log().error(read.error);
+        return false;
+    }
+    // The file must be the one of this scene: the level's number and season come from it.
+    const std::string scene = progress::scene_name(level_id);
+    if (read.level->scene_name != scene) {
+        e.log().error(path + ": the file is for scene " + read.level->scene_name + ", not " +
+                      scene);
+        return false;
+    }
+    cache.file = std::move(read.level);
+    return true;
+}
+
 }  // namespace
 
-void build_level_scene(kvx::Engine& e, int level_id) {
+std::string default_levels_dir() {
+    return std::string(KVX3_ASSETS_DIR) + "/levels/";
+}
+
+void build_level_scene(kvx::Engine& e, int level_id, const LevelFile& level) {
     // The hub first: everything else reads it from its own hooks.
     GUI_Controller& hub = make_object(e, "GUI_Controller", nullptr).add<GUI_Controller>();
     kvx::Object& canvas = make_object(e, "Canvas", nullptr);
-    build_hud(e, hub, canvas);
+    build_hud(e, hub, canvas, level);
     build_pause_panel(e, hub, canvas);
     build_zero_points_panel(e, hub, canvas);
     build_end_panel(e, hub, canvas, level_id);
+    build_gold_popup(e, canvas);
     build_no_internet_panel(e, hub, canvas, "Exit_NoInternet_GUI_InGame");
     build_loading_screen(e, hub, canvas);
-    build_main_camera(e);
+    build_camera(e);
+    build_level_from_file(e, hub, level);
+}
+
+void register_level_scene(kvx::Engine& engine, int level_id, const std::string& levels_dir) {
+    const std::string scene = progress::scene_name(level_id);
+    const std::string path = levels_dir + scene + ".lvl";
+    auto cache = std::make_shared<PreparedLevel>();
+    auto prepare = [level_id, path, cache](kvx::Engine& e) {
+        return prepare_level(e, level_id, path, *cache);
+    };
+    auto build = [level_id, path, cache](kvx::Engine& e) {
+        // Every load prepares first; should a build come without, the file is read now.
+        if (!cache->file && !prepare_level(e, level_id, path, *cache)) return;
+        const LevelFile level = std::move(*cache->file);
+        cache->file.reset();
+        build_level_scene(e, level_id, level);
+    };
+    engine.scenes().add(level_id, scene, std::move(build), std::move(prepare));
+}
+
+void register_level_scenes(kvx::Engine& engine, const std::string& levels_dir) {
+    for (int id = 1; id <= progress::LevelCount; ++id) register_level_scene(engine, id, levels_dir);
 }
 
 }  // namespace content

@@ -12,12 +12,12 @@ class Text;
 }  // namespace kvx
 class GUI_Controller;
 
-// The scene builders and the small pieces they share. Objects a field references are named after
-// that field; extra objects (buttons that only call operations) get plain descriptive names.
+// The scene builders and the small pieces they share (the level scenes: level_scene.h). Objects a
+// field references are named after that field; extra objects (buttons that only call operations)
+// get plain descriptive names.
 namespace content {
 
 void build_menu_scene(kvx::Engine& engine);
-void build_level_scene(kvx::Engine& engine, int level_id);
 
 kvx::Object& make_object(kvx::Engine& engine, std::string name, kvx::Object* parent);
 kvx::Text& make_text(kvx::Engine& engine, std::string name, kvx::Object* parent, std::string text);
@@ -31,6 +31,6 @@ void build_settings_toggles(kvx::Engine& engine, GUI_Controller& hub, kvx::Objec
 void build_no_internet_panel(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas,
                              std::string close_operation);
 void build_loading_screen(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas);
-void build_main_camera(kvx::Engine& engine);
+kvx::Object& build_main_camera(kvx::Engine& engine);
 
 }  // namespace content

@@ -1,6 +1,7 @@
 #include "content/scenes.h"
 
 #include "audio/AndroidNativeSound.h"
+#include "content/level_scene.h"
 #include "content/scene_builders.h"
 #include "level/timer.h"
 #include "platform/core/engine.h"
@@ -11,9 +12,7 @@
 void register_scenes(kvx::Engine& engine) {
     engine.scenes().add(progress::MenuSceneId, progress::scene_name(progress::MenuSceneId),
                         content::build_menu_scene);
-    for (int id = 1; id <= progress::LevelCount; ++id)
-        engine.scenes().add(id, progress::scene_name(id),
-                            [id](kvx::Engine& e) { content::build_level_scene(e, id); });
+    content::register_level_scenes(engine, content::default_levels_dir());
 }
 
 void reset_game_statics() {

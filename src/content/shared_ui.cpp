@@ -63,10 +63,11 @@ void build_loading_screen(kvx::Engine& engine, GUI_Controller& hub, kvx::Object&
     hub.LoadingScreen_ProgressBar = bar.ref();
 }
 
-void build_main_camera(kvx::Engine& engine) {
+kvx::Object& build_main_camera(kvx::Engine& engine) {
     kvx::Object& camera = make_object(engine, "MainCamera", nullptr);
     camera.set_tag("MainCamera");
     camera.add<kvx::Camera>();
+    return camera;
 }
 
 }  // namespace content

@@ -92,8 +92,13 @@ kvx::Sequence GUI_Controller::LoadALevel(int index) {
     loadRequested_ = true;
     co_await kvx::wait(0.1);
     async = engine().load_async(index);
-    if (!async) {  // no such scene: the engine has said so
+    if (!async) {
+        // No such scene, or one that cannot be entered (a broken level file): the engine has
+        // said why, and this scene stays. The loading screen was never shown; give back the
+        // level choice that the request hid, so the player can pick again.
         loadRequested_ = false;
+        if (currentLevelID == progress::MenuSceneId && inLevelChoose)
+            HUB_SHOW(GUI_Menu_LevelChoose);
         co_return;
     }
     HUB_SHOW(LoadingScreen);
