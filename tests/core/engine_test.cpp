@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/core/engine.h"
@@ -336,4 +337,21 @@ TEST_F(EngineTest, SceneThatCannotBePreparedIsNotEntered) {
     EXPECT_EQ(engine.active_scene_index(), 0);
     EXPECT_NE(engine.find_object("menu_only"), nullptr);
     EXPECT_TRUE(engine.log().contains("Scene level1_s01 cannot be entered; staying in menu"));
+}
+
+TEST_F(EngineTest, ServiceCallbacksRunOnTheMainThreadAtTheNextFrame) {
+    std::vector<int> seen;
+    std::thread worker([&] {
+        engine.main_thread().post([&] { seen.push_back(1); });
+        engine.main_thread().post([&] {
+            seen.push_back(2);
+            engine.main_thread().post([&] { seen.push_back(3); });  // waits for the next frame
+        });
+    });
+    worker.join();
+    EXPECT_TRUE(seen.empty());
+    frames(1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2}));
+    frames(1);
+    EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
 }

@@ -530,6 +530,7 @@ void Engine::frame(double unscaled_dt) {
     ++time_.frame_count;
 
     input_.begin_frame();  // 1
+    main_thread_.drain();  // service callbacks queued since the last frame
     advance_load();        // 2
     activate_pending();
     run_first_frames();  // 3

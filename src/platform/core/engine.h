@@ -9,6 +9,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/log.h"
+#include "platform/core/main_thread_queue.h"
 #include "platform/core/object.h"
 #include "platform/core/random.h"
 #include "platform/core/scenes.h"
@@ -42,6 +43,8 @@ public:
     Input& input() { return input_; }
     Services& services() { return services_; }
     SceneRegistry& scenes() { return scenes_; }
+    // Service callbacks from any thread, delivered at the start of the next frame.
+    MainThreadQueue& main_thread() { return main_thread_; }
 
     // --- Objects ---------------------------------------------------------------------------
     // A new object in the active scene. Its behaviours get `created` at the next activation pass:
@@ -179,6 +182,7 @@ private:
     Input input_;
     Services services_;
     SceneRegistry scenes_;
+    MainThreadQueue main_thread_;
 
     std::vector<Slot> slots_;
     std::vector<uint32_t> free_slots_;
