@@ -5,6 +5,7 @@
 #include "content/scene_builders.h"
 #include "level/timer.h"
 #include "platform/core/engine.h"
+#include "player/UltimateController.h"
 #include "progress/level_keys.h"
 #include "services/skyvane_init_bfr.h"
 #include "shell/GUI_Controller.h"
@@ -20,4 +21,5 @@ void reset_game_statics() {
     GUI_Controller::reset_statics();
     AndroidNativeSound::reset_statics();
     timer::reset_statics();
+    UltimateController::reset_statics();
 }

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <array>
+#include <optional>
+
+#include "platform/core/component.h"
+#include "platform/core/math.h"
+
+namespace kvx {
+class Camera;
+}  // namespace kvx
+
+// Touch control of an orthographic map camera: one finger pans, two fingers pinch-zoom about
+// their midpoint, so the content under the fingers stays in place. The view never rotates.
+class TouchCamera : public kvx::Behaviour {
+public:
+    KVX_BEHAVIOUR(TouchCamera)
+
+    // --- State ----------------------------------------------------------------------------------
+    std::array<std::optional<kvx::Vec2>, 2> oldTouchPositions;
+    kvx::Vec2 oldTouchVector{0.0f};
+    float oldTouchDistance = 0.0f;
+
+    void frame() override;
+
+private:
+    void Pan(kvx::Camera& camera, kvx::Vec2 finger, float height);
+    void Pinch(kvx::Camera& camera, kvx::Vec2 p1, kvx::Vec2 p2, kvx::Vec2 screen);
+    // A direction in the camera's own frame, in the world.
+    kvx::Vec3 ToWorld(kvx::Vec2 local) const;
+};
