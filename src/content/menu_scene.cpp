@@ -1,13 +1,19 @@
 // The menu scene (build index 0): the hub, the main menu and its panels, as a game starts.
+#include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "audio/AndroidNativeSound.h"
+#include "characters/ImageDisplayXYVertical.h"
+#include "content/character_models.h"
 #include "content/scene_builders.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
+#include "platform/ui/swipe_input.h"
 #include "platform/ui/text.h"
 #include "progress/level_keys.h"
+#include "progress/progress_keys.h"
 #include "shell/GUI_Controller.h"
 
 namespace content {
@@ -33,11 +39,186 @@ void build_main_menu(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     hub.GUI_Button_GPGS = gpgs.ref();
 }
 
+// --- Character panel --------------------------------------------------------------------------
+
+using Display = ImageDisplayXYVertical;
+using DisplayObject = kvx::Ref<kvx::Object> Display::*;
+
+// The page objects and captions, by carousel page.
+constexpr std::array<DisplayObject, 15> kPageObjects{
+    &Display::KivexrObj,   &Display::KivexyObj,   &Display::OwlObj,      &Display::Monster1Obj,
+    &Display::DogObj,      &Display::FoxObj,      &Display::Monster2Obj, &Display::Monster3Obj,
+    &Display::Monster4Obj, &Display::Monster5Obj, &Display::Monster6Obj, &Display::Monster7Obj,
+    &Display::Monster8Obj, &Display::Monster9Obj, &Display::GhostObj};
+struct Captions {
+    DisplayObject locked;
+    DisplayObject unlocked;
+};
+constexpr std::array<Captions, 15> kCaptions{{
+    {nullptr, nullptr},
+    {&Display::lockedKivexyTXT, &Display::unlockedKivexyTXT},
+    {&Display::lockedOwlTXT, &Display::unlockedOwlTXT},
+    {&Display::lockedMonster1TXT, &Display::unlockedMonster1TXT},
+    {&Display::lockedDogTXT, &Display::unlockedDogTXT},
+    {&Display::lockedFoxTXT, &Display::unlockedFoxTXT},
+    {&Display::lockedMonster2TXT, &Display::unlockedMonster2TXT},
+    {&Display::lockedMonster3TXT, &Display::unlockedMonster3TXT},
+    {&Display::lockedMonster4TXT, &Display::unlockedMonster4TXT},
+    {&Display::lockedMonster5TXT, &Display::unlockedMonster5TXT},
+    {&Display::lockedMonster6TXT, &Display::unlockedMonster6TXT},
+    {&Display::lockedMonster7TXT, &Display::unlockedMonster7TXT},
+    {&Display::lockedMonster8TXT, &Display::unlockedMonster8TXT},
+    {&Display::lockedMonster9TXT, &Display::unlockedMonster9TXT},
+    {&Display::lockedGhostTXT, &Display::unlockedGhostTXT},
+}};
+
+// Prices. What one run through the shipped levels holds (assets/levels, every grid `c`, `f` and
+// `m`): 1114 coins over the 32 levels, plus the 1000-coin prize for finishing them all, 2114;
+// flowers are kept only on levels 3 (9 flowers) and 11 (16), 25 in all; mushrooms lie only in
+// season 4, 8 to 22 a level, 120 in all.
+// - The ten coin characters rise by 100 from 150 to 950, then 1000: the five cheapest cost 1750,
+//   the sixth would take 2400, so a player who finishes every level once buys about half.
+// - The Fox costs 20 flowers: more than level 11 alone holds, so it takes both flower levels,
+//   with a few to spare.
+// - The Ghost costs 100 mushrooms: the whole season, or all of it but one level other than the
+//   last (which holds 22).
+void set_price(std::string& text, int32_t& amount, int32_t price) {
+    text = std::to_string(price);
+    amount = price;
+}
+
+void set_character_prices(Display& d) {
+    set_price(d.OwlPrice, d.OwlPriceInt, 150);
+    set_price(d.DogPrice, d.DogPriceInt, 250);
+    set_price(d.Monster2Price, d.Monster2PriceInt, 350);
+    set_price(d.Monster3Price, d.Monster3PriceInt, 450);
+    set_price(d.Monster4Price, d.Monster4PriceInt, 550);
+    set_price(d.Monster5Price, d.Monster5PriceInt, 650);
+    set_price(d.Monster6Price, d.Monster6PriceInt, 750);
+    set_price(d.Monster7Price, d.Monster7PriceInt, 850);
+    set_price(d.Monster8Price, d.Monster8PriceInt, 950);
+    set_price(d.Monster9Price, d.Monster9PriceInt, 1000);
+    set_price(d.FoxPrice, d.FoxPriceInt, 20);
+    set_price(d.GhostPrice, d.GhostPriceInt, 100);
+}
+
+// One picture per page, and the two page markers, in 854 x 480 reference units.
+void set_carousel_pictures(Display& d) {
+    d.img.clear();
+    for (const keys::RosterEntry& entry : keys::Roster)
+        d.img.push_back({"characters/" + std::string(entry.internal), 170.0f, 170.0f});
+    d.dot = {{"characters/dot", 40.0f, 40.0f}, {"characters/dot_current", 40.0f, 40.0f}};
+    d.expandInputAreaToFullHeight = true;
+}
+
+// The models the pages show, one page object each; only the centred page's is active.
+void build_character_pages(kvx::Engine& e, Display& d, kvx::Object& parent) {
+    for (size_t page = 0; page < kPageObjects.size(); ++page) {
+        const std::string name = std::string(keys::Roster[page].internal) + "Obj";
+        kvx::Object& o = make_object(e, name, &parent);
+        o.set_active(false);
+        d.*kPageObjects[page] = o.ref();
+    }
+}
+
+// The roster's effect object of each page: the page's model (none for the first character).
+constexpr std::array<DisplayObject, 15> kPageEffects{nullptr,
+                                                     &Display::kivexy_anim,
+                                                     &Display::owl_anim,
+                                                     &Display::monster1_anim,
+                                                     &Display::dog_anim,
+                                                     &Display::fox_anim,
+                                                     &Display::monster2_anim,
+                                                     &Display::monster3_anim,
+                                                     &Display::monster4_anim,
+                                                     &Display::monster5_anim,
+                                                     &Display::monster6_anim,
+                                                     &Display::monster7_anim,
+                                                     &Display::monster8_anim,
+                                                     &Display::monster9_anim,
+                                                     &Display::ghost_anim};
+
+// Menu models: each page object holds its character's model with the model's menu behaviour,
+// which plays the unlock effect the roster asks for.
+void add_menu_models(kvx::Engine& e, Display& d) {
+    for (CharacterModel which : AllCharacterModels) {
+        const auto page = static_cast<size_t>(character_model_info(which).page);
+        kvx::Object& model = build_menu_model(e, which, (d.*kPageObjects[page]).get());
+        if (kPageEffects[page]) d.*kPageEffects[page] = model.ref();
+    }
+}
+
+// Locked and unlocked captions of pages 1 to 14; the locked one shows until the page is unlocked.
+void build_character_captions(kvx::Engine& e, Display& d, kvx::Object& parent) {
+    for (size_t page = 1; page < kCaptions.size(); ++page) {
+        const std::string internal(keys::Roster[page].internal);
+        kvx::Object& locked = make_text(e, "locked" + internal + "TXT", &parent, "Locked").object();
+        kvx::Object& unlocked = make_text(e, "unlocked" + internal + "TXT", &parent,
+                                          std::string(keys::Roster[page].name))
+                                    .object();
+        unlocked.set_active(false);
+        d.*kCaptions[page].locked = locked.ref();
+        d.*kCaptions[page].unlocked = unlocked.ref();
+    }
+}
+
+kvx::Object& make_display_button(kvx::Engine& e, std::string name, kvx::Object& parent,
+                                 const kvx::Object& display, std::string operation) {
+    kvx::Button& b = make_object(e, std::move(name), &parent).add<kvx::Button>();
+    b.on_click(display.ref(), std::move(operation));
+    return b.object();
+}
+
+kvx::Object& make_image(kvx::Engine& e, std::string name, kvx::Object& parent, std::string sprite) {
+    kvx::Object& o = make_object(e, std::move(name), &parent);
+    o.add<kvx::Image>().sprite = std::move(sprite);
+    return o;
+}
+
+// The price, play and video buttons, the padlock and currency icons, and the unlock effect.
+void build_character_controls(kvx::Engine& e, Display& d, kvx::Object& parent) {
+    const kvx::Object& self = d.object();
+    kvx::Object& buy = make_display_button(e, "ButtonLockedPoints", parent, self, "TryToUnlock");
+    d.ButtonLockedPoints = buy.ref();
+    d.PriceButton = e.ref(make_text(e, "PriceButton", &buy, ""));
+    d.ButtonUnlockedPlay =
+        make_display_button(e, "ButtonUnlockedPlay", parent, self, "SetCharacterToPlay").ref();
+    d.ButtonWatchVid =
+        make_display_button(e, "ButtonWatchVid", parent, self, "UnlockCharacteForRewardedAd").ref();
+    kvx::Object& social = make_object(e, "ButtonFBconnect", &parent);
+    social.add<kvx::Button>();
+    social.set_active(false);
+    d.ButtonFBconnect = social.ref();
+    d.PadlockImg = make_image(e, "PadlockImg", parent, "characters/padlock").ref();
+    d.CoinImg = make_image(e, "CoinImg", parent, "characters/coin").ref();
+    d.FlowerImg = make_image(e, "FlowerImg", parent, "characters/flower").ref();
+    d.MushroomImg = make_image(e, "MushroomImg", parent, "characters/mushroom").ref();
+    kvx::Object& poof = make_object(e, "PoofEffect", &parent);
+    poof.set_active(false);
+    d.PoofEffect = poof.ref();
+}
+
+// The carousel with its swipe input on one object, and everything its pages show.
+void build_character_carousel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& childs) {
+    kvx::Object& carousel = make_object(e, "_ImageDisplayXYVertical", &childs);
+    carousel.add<kvx::SwipeInput>();
+    Display& d = carousel.add<Display>();
+    set_carousel_pictures(d);
+    set_character_prices(d);
+    build_character_pages(e, d, childs);
+    add_menu_models(e, d);
+    build_character_captions(e, d, childs);
+    build_character_controls(e, d, childs);
+    d.GPGS = hub._GPautentication;  // unset while the game services are not in the scene
+    hub._ImageDisplayXYVertical = carousel.ref();
+}
+
 // Characters, with the earn-coins and not-enough-currency panels that cover its contents.
 void build_characters_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_Characters", &canvas);
     kvx::Object& childs = make_object(e, "GUI_Menu_CharactersChilds", &panel);
     make_hub_button(e, "Button_Characters_Back", &childs, hub, "Exit_Menu_GUI");
+    build_character_carousel(e, hub, childs);
     hub.Button_EarnCoins =
         make_hub_button(e, "Button_EarnCoins", &panel, hub, "Open_EarnCoins_GUI").object_ref();
 

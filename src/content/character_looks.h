@@ -1,0 +1,33 @@
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "content/character_bodies.h"
+#include "content/character_models.h"
+
+// How each character looks and moves: its body plan, its parts and its motion style. Used by the
+// level and the menu models alike, so a character is the same figure in both.
+namespace content::looks {
+
+enum class Plan { Biped, Quadruped, Bird, Ghost };
+
+struct Figure {
+    Plan plan = Plan::Biped;
+    std::shared_ptr<const rig::RestPose> rest;
+    rig::biped::Style biped;
+    rig::quadruped::Style quadruped;
+};
+
+// Builds the character's parts under root (its Rig and everything below).
+Figure build(rig::ModelKit& kit, kvx::Object& root, CharacterModel which);
+
+// The clips of a figure under its level controller's names: idle and run looping, a jump clip
+// held at its last pose, the fox's jump-up once (so its fall-down can follow) and its fall-down
+// held.
+std::vector<rig::ClipPtr> level_clips(const Figure& figure, const CharacterClipSet& clips);
+
+// The menu's elephant: a four-legged figure with a trunk, tusks and big ears.
+Figure build_elephant(rig::ModelKit& kit, kvx::Object& root);
+
+}  // namespace content::looks
