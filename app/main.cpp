@@ -38,7 +38,7 @@ int run_script(const kvx3::CommandLine& cl, const std::string& script) {
 int run_windowed(const kvx3::CommandLine& cl) {
     const std::string demo = std::string(KVX3_ASSETS_DIR) + "/demo.scn";
     std::cout << "kvx3 " << kvx3::version_string()
-              << ": the windowed game is not built yet; playing the demo (" << demo << ")\n";
+              << ": this build has no window; playing the demo (" << demo << ")\n";
     return run_script(cl, demo);
 }
 
