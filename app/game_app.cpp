@@ -6,6 +6,7 @@
 #include "content/scenes.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/open_store.h"
+#include "progress/progress_keys.h"
 
 namespace kvx3 {
 
@@ -46,8 +47,30 @@ GameApp::GameApp(const AppOptions& options)
     }
     store_ = kvx::open_store(data_dir_, engine_.log());
     engine_.services().store = store_.get();
-    engine_.services().analytics = &analytics_;
-    engine_.services().ads = &ads_;
+    analytics_ = std::make_unique<kvx::AnalyticsPlatform>(
+        engine_.main_thread(), engine_.log(),
+        kvx::AnalyticsPlatformOptions{.data_dir = data_dir_,
+                                      .remote_config_path = options_.remote_config,
+                                      .clock = [this] { return wall_clock_.now(); }});
+    game_services_ =
+        std::make_unique<kvx::GameServices>(engine_.main_thread(), engine_.log(), data_dir_);
+    engine_.services().analytics = analytics_.get();
+    engine_.services().analytics_platform = analytics_.get();
+    engine_.services().game_services = game_services_.get();
+    if (options_.headless) reachability_.set_override(kvx::NetReach::Lan);
+    // Headless runs only log the links they would open.
+    kvx::DeviceOptions device_options = kvx::DeviceOptions::with_system_opener(data_dir_);
+    if (options_.headless) device_options.opener.clear();
+    device_ = std::make_unique<kvx::Device>(engine_, reachability_, std::move(device_options));
+    ads_ =
+        std::make_unique<kvx::LocalAdService>(engine_.main_thread(), engine_.log(), reachability_,
+                                              kvx::LocalAdOptions{.data_dir = data_dir_});
+    rate_us_ = std::make_unique<kvx::LocalRateUsDialog>(
+        *store_, *device_, engine_.log(), KVX3_STORE_LINK, std::string(keys::User_OpenURL_Rating));
+    engine_.services().ads = ads_.get();
+    engine_.services().device = device_.get();
+    engine_.services().wall_clock = &wall_clock_;
+    engine_.services().rate_us = rate_us_.get();
     engine_.services().sample_pool = &sample_pool_;
     physics_.attach(engine_);
     engine_.services().gui = &gui_;
@@ -67,7 +90,10 @@ void GameApp::start() {
 }
 
 void GameApp::frame() {
+    // Headless runs are deterministic: a fetch started in one frame completes at the next.
+    analytics_->wait_idle();
     engine_.frame(frame_length());
+    ads_->update(engine_.time().unscaled_delta_time);
 }
 
 void GameApp::seconds(double s) {

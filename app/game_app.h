@@ -7,10 +7,17 @@
 #include "platform/audio/silent_sample_pool.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
-#include "platform/ui/immediate_gui.h"
 #include "platform/services/ads.h"
 #include "platform/services/analytics.h"
+#include "platform/services/analytics_platform.h"
+#include "platform/services/device.h"
+#include "platform/services/game_services.h"
+#include "platform/services/local_ads.h"
+#include "platform/services/local_rate_us.h"
+#include "platform/services/reachability.h"
+#include "platform/services/wall_clock.h"
 #include "platform/store/store.h"
+#include "platform/ui/immediate_gui.h"
 
 namespace kvx3 {
 
@@ -23,6 +30,9 @@ struct AppOptions {
     int screen_width = 1280;
     int screen_height = 720;
     bool log_to_stderr = false;
+    // Headless runs see the network as a wired connection, whatever the machine has, so that
+    // scenarios do not depend on it (`net` changes it).
+    bool headless = true;
 };
 
 // One run of the game: the engine with the game's scenes and the local services wired in.
@@ -42,7 +52,14 @@ public:
 
     kvx::Engine& engine() { return engine_; }
     kvx::Store& store() { return *store_; }
-    kvx::RecordingAnalytics& analytics() { return analytics_; }
+    kvx::RecordingAnalytics& analytics() { return *analytics_; }
+    kvx::AnalyticsPlatform& analytics_platform() { return *analytics_; }
+    kvx::GameServices& game_services() { return *game_services_; }
+    kvx::LocalAdService& ads() { return *ads_; }
+    kvx::Reachability& reachability() { return reachability_; }
+    kvx::WallClock& wall_clock() { return wall_clock_; }
+    kvx::Device& device() { return *device_; }
+    kvx::LocalRateUsDialog& rate_us() { return *rate_us_; }
     kvx::SilentSamplePool& sample_pool() { return sample_pool_; }
     kvx::PhysicsWorld& physics() { return physics_; }
     kvx::ImmediateGui& gui() { return gui_; }
@@ -59,8 +76,13 @@ private:
     kvx::Engine engine_;
     std::string data_dir_;
     std::unique_ptr<kvx::Store> store_;
-    kvx::RecordingAnalytics analytics_;
-    kvx::AdService ads_;
+    std::unique_ptr<kvx::AnalyticsPlatform> analytics_;
+    std::unique_ptr<kvx::GameServices> game_services_;
+    kvx::Reachability reachability_;
+    kvx::WallClock wall_clock_;
+    std::unique_ptr<kvx::Device> device_;
+    std::unique_ptr<kvx::LocalAdService> ads_;
+    std::unique_ptr<kvx::LocalRateUsDialog> rate_us_;
     kvx::SilentSamplePool sample_pool_;
     kvx::PhysicsWorld physics_;
     kvx::ImmediateGui gui_{engine_};

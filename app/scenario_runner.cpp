@@ -60,8 +60,7 @@ constexpr int kMaxFrames = 60 * 60 * 60 * 24;
 ScenarioRunner::ScenarioRunner(GameApp& app, std::ostream& out, std::ostream& err)
     : app_(app), out_(out), err_(err) {}
 
-// The command table. Commands of the full runner that are not here yet (net, ads, remote, fetch,
-// gs, clock) are unknown commands until they are.
+// The command table.
 const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view name) {
     using R = ScenarioRunner;
     static const Command table[] = {
@@ -88,7 +87,16 @@ const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view nam
          [](R& r, const Args& a) { return r.cmd_summary(a); }},
         {"mark", 0, 0, "mark", [](R& r, const Args& a) { return r.cmd_mark(a); }},
         {"say", 0, SIZE_MAX, "say \"TEXT\"", [](R& r, const Args& a) { return r.cmd_say(a); }},
-        {"analytics", 1, 1, "analytics ready",
+        {"remote", 2, 2, "remote KEY true|false",
+         [](R& r, const Args& a) { return r.cmd_remote(a); }},
+        {"fetch", 1, 1, "fetch success|failure|throttled|pending",
+         [](R& r, const Args& a) { return r.cmd_fetch(a); }},
+        {"gs", 2, 2, "gs signin ok|fail", [](R& r, const Args& a) { return r.cmd_gs(a); }},
+        {"net", 1, 1, "net none|carrier|lan", [](R& r, const Args& a) { return r.cmd_net(a); }},
+        {"ads", 2, 2, "ads rewarded|interstitial on|off | ads finish rewarded|closed|failed",
+         [](R& r, const Args& a) { return r.cmd_ads(a); }},
+        {"clock", 1, 1, "clock +MINUTES", [](R& r, const Args& a) { return r.cmd_clock(a); }},
+        {"analytics", 1, 1, "analytics ready|unavailable",
          [](R& r, const Args& a) { return r.cmd_analytics(a); }},
         {"expect", 1, SIZE_MAX, "expect WHAT ...",
          [](R& r, const Args& a) { return r.cmd_expect(a); }},
@@ -289,8 +297,8 @@ ScenarioRunner::Status ScenarioRunner::cmd_joystick(const Args& a) {
     if (x == 0 && y == 0)
         app_.engine().input().clear_joystick_override("Movement");
     else
-        app_.engine().input().set_joystick_override(
-            "Movement", {static_cast<float>(x), static_cast<float>(y)});
+        app_.engine().input().set_joystick_override("Movement",
+                                                    {static_cast<float>(x), static_cast<float>(y)});
     return Ok;
 }
 
@@ -311,8 +319,9 @@ ScenarioRunner::Status ScenarioRunner::cmd_swipe_to(const Args& a) {
     kvx::SwipeInput* swipe = kvx::find_swipe_input(*object);
     if (!swipe) return error("swipe-to: \"" + object->name() + "\" has no swipe input");
     if (!swipe->set_page(page))
-        return error("swipe-to: page " + std::to_string(page) + " outside 0.." +
-                     std::to_string(static_cast<int>(std::max(swipe->maxValue.x, swipe->maxValue.y))));
+        return error(
+            "swipe-to: page " + std::to_string(page) + " outside 0.." +
+            std::to_string(static_cast<int>(std::max(swipe->maxValue.x, swipe->maxValue.y))));
     return Ok;
 }
 
@@ -327,8 +336,8 @@ ScenarioRunner::Status ScenarioRunner::cmd_teleport(const Args& a) {
     double xyz[3];
     for (int i = 0; i < 3; ++i)
         if (!parse_double(a[static_cast<size_t>(i) + 1].text, xyz[i]))
-            return error("teleport: expected a number, got \"" + a[static_cast<size_t>(i) + 1].text +
-                         "\"");
+            return error("teleport: expected a number, got \"" +
+                         a[static_cast<size_t>(i) + 1].text + "\"");
     object->set_position(
         {static_cast<float>(xyz[0]), static_cast<float>(xyz[1]), static_cast<float>(xyz[2])});
     return Ok;
@@ -425,10 +434,83 @@ ScenarioRunner::Status ScenarioRunner::cmd_say(const Args& a) {
     return Ok;
 }
 
+// `ready` raises the guard as the platform does once usable; `unavailable` makes the platform's
+// next dependency check fail (give it before `start`).
 ScenarioRunner::Status ScenarioRunner::cmd_analytics(const Args& a) {
-    if (a[0].text != "ready")
-        return error("analytics: unknown state \"" + a[0].text + "\" (usage: analytics ready)");
-    skyvane_init_bfr::isSkyvaneInit = true;
+    kvx::AnalyticsPlatform& platform = app_.analytics_platform();
+    if (a[0].text == "ready") {
+        platform.set_dependency_status(kvx::DependencyStatus::Available);
+        skyvane_init_bfr::isSkyvaneInit = true;
+        return Ok;
+    }
+    if (a[0].text == "unavailable") {
+        platform.set_dependency_status(kvx::DependencyStatus::UnavailableOther);
+        return Ok;
+    }
+    return error("analytics: unknown state \"" + a[0].text +
+                 "\" (usage: analytics ready|unavailable)");
+}
+
+// The value the next successful fetch serves for KEY.
+ScenarioRunner::Status ScenarioRunner::cmd_remote(const Args& a) {
+    if (a[1].text != "true" && a[1].text != "false")
+        return error("remote: expected true or false, got \"" + a[1].text + "\"");
+    app_.analytics_platform().remote_config().set_served_value(a[0].text, a[1].text == "true");
+    return Ok;
+}
+
+// How the next remote-configuration fetch ends.
+ScenarioRunner::Status ScenarioRunner::cmd_fetch(const Args& a) {
+    auto outcome = kvx::parse_fetch_outcome(a[0].text);
+    if (!outcome)
+        return error("fetch: unknown outcome \"" + a[0].text +
+                     "\" (success, failure, throttled, pending, cancelled, faulted)");
+    app_.analytics_platform().remote_config().force_next_fetch(*outcome);
+    return Ok;
+}
+
+// Device reachability as the game sees it.
+ScenarioRunner::Status ScenarioRunner::cmd_net(const Args& a) {
+    auto reach = kvx::parse_net_reach(a[0].text);
+    if (!reach) return error("net: expected none, carrier or lan, got \"" + a[0].text + "\"");
+    app_.reachability().set_override(*reach);
+    return Ok;
+}
+
+// Fill of the ad units, or how the advertisement on screen ends.
+ScenarioRunner::Status ScenarioRunner::cmd_ads(const Args& a) {
+    kvx::LocalAdService& ads = app_.ads();
+    if (a[0].text == "finish") {
+        auto outcome = kvx::parse_ad_outcome(a[1].text);
+        if (!outcome) return error("ads: finish rewarded|closed|failed, got \"" + a[1].text + "\"");
+        ads.finish(*outcome);  // with nothing on screen the service logs it
+        return Ok;
+    }
+    if (a[1].text != "on" && a[1].text != "off")
+        return error("ads: expected on or off, got \"" + a[1].text + "\"");
+    if (a[0].text == "rewarded")
+        ads.set_fill(kvx::AdUnit::Rewarded, a[1].text == "on");
+    else if (a[0].text == "interstitial")
+        ads.set_fill(kvx::AdUnit::Interstitial, a[1].text == "on");
+    else
+        return error("ads: expected rewarded, interstitial or finish, got \"" + a[0].text + "\"");
+    return Ok;
+}
+
+// Moves the wall clock of the reward timers forward.
+ScenarioRunner::Status ScenarioRunner::cmd_clock(const Args& a) {
+    int minutes = 0;
+    if (!a[0].text.starts_with('+') || !parse_int(a[0].text, minutes) || minutes < 0)
+        return error("clock: expected +MINUTES, got \"" + a[0].text + "\"");
+    app_.wall_clock().advance(minutes);
+    return Ok;
+}
+
+// Answers the game-services sign-in dialog (the open one, or the next).
+ScenarioRunner::Status ScenarioRunner::cmd_gs(const Args& a) {
+    if (a[0].text != "signin" || (a[1].text != "ok" && a[1].text != "fail"))
+        return error("gs: usage: gs signin ok|fail");
+    app_.game_services().answer_sign_in(a[1].text == "ok");
     return Ok;
 }
 

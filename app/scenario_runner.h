@@ -74,6 +74,12 @@ private:
     Status cmd_press(const Args& a);
     Status cmd_teleport(const Args& a);
     Status cmd_touch(const Args& a);
+    Status cmd_remote(const Args& a);
+    Status cmd_fetch(const Args& a);
+    Status cmd_gs(const Args& a);
+    Status cmd_net(const Args& a);
+    Status cmd_ads(const Args& a);
+    Status cmd_clock(const Args& a);
     Status cmd_joystick(const Args& a);
     Status cmd_swipe_to(const Args& a);
     Status cmd_teleport_to(const Args& a);
