@@ -23,7 +23,8 @@ kvx3::AppOptions memory_options() {
     return o;
 }
 
-// The largest level loaded, its player walking from its start cell (4 m/s, turning, sliding
+// The largest level loaded, its character (in after the spawner's 0.75 s) walking from its start
+// cell (4 m/s, turning, sliding
 // along the walls it meets), one physics step at a time. Every 500 steps the walk starts over
 // from the start cell, so every measurement covers the same path.
 struct LargestLevel {
@@ -40,7 +41,8 @@ struct LargestLevel {
         app.start();
         if (!app.engine().load_now(kLargestLevel)) return;
         app.frame();
-        player = app.engine().find_object("Player");
+        app.seconds(0.8);
+        player = app.engine().find_with_tag("Player");
         if (!player) return;
         mover = player->get<kvx::CharacterMover>();
         start = player->position();
@@ -136,7 +138,6 @@ void BM_TwoMinuteRunOfLevelOne(benchmark::State& state) {
             return;
         }
         kvx::Engine& e = app.engine();
-        kvx::Object* player = e.find_object("Player");
         int coin = 0;
         for (int f = 0; f < kFrames; ++f) {
             kvx::Object* target = nullptr;
@@ -146,7 +147,10 @@ void BM_TwoMinuteRunOfLevelOne(benchmark::State& state) {
                 target = e.find_object("Exit");
             else if (f > 60 && f < 6000 && f % 600 == 0)
                 target = e.find_object("Coin_" + std::to_string(++coin));
-            if (target) player->set_position(target->position());
+            // The character is in from 0.75 s on, before the first teleport at 1 s.
+            if (target)
+                if (kvx::Object* player = e.find_with_tag("Player"))
+                    player->set_position(target->position());
             app.frame();
         }
         benchmark::DoNotOptimize(app.store().get_int(keys::SumPoints));

@@ -81,7 +81,7 @@ struct Level {
 
         camera = content::build_follow_camera(e, *rig.cameraDummy).ref();
         kvx::Object& canvas = e.create_object("Canvas");
-        content::build_player_controls(e, canvas, *rig.controller);
+        content::build_player_controls(e, canvas, *rig.player);
     }
 
     // The stick swept round once in about six seconds: the character runs in circles.

@@ -3,18 +3,24 @@
 
 #include <algorithm>
 #include <array>
+#include <string>
 
+#include "content/active_player_relay.h"
+#include "content/character_models.h"
+#include "content/character_spawn_rig.h"
 #include "content/level_marker.h"
+#include "content/player_rig.h"
 #include "level/EndTimer2.h"
 #include "level/Gold1000end.h"
 #include "level/currency_pickups.h"
 #include "level/destroyGoldbars.h"
 #include "level/timer.h"
 #include "platform/core/engine.h"
-#include "platform/physics/character_mover.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera_shake.h"
+#include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "player/SmoothFollowK3.h"
 #include "shell/GUI_Controller.h"
 
 namespace content {
@@ -58,8 +64,8 @@ private:
 
 class LevelBuilder {
 public:
-    LevelBuilder(kvx::Engine& engine, const LevelFile& level)
-        : e_(engine), level_(level), ui_(engine) {}
+    LevelBuilder(kvx::Engine& engine, GUI_Controller& hub, const LevelFile& level)
+        : e_(engine), hub_(hub), level_(level), ui_(engine) {}
 
     void build() {
         build_floor();
@@ -101,18 +107,44 @@ private:
         }
     }
 
-    // Until the character spawner exists the player is one plain capsule, feet on the floor.
+    // The fifteen characters under the spawner at the start, the controls and the follow
+    // camera. Both exist before the chosen character appears, so they act on it through the
+    // relay; until then the camera rests where that character's camera point will be. The map
+    // button raises the controller's own top-down view: the separate map camera starts level 1
+    // at a fixed place far outside these mazes.
     void build_player() {
-        kvx::Object& player = e_.create_object("Player");
-        player.set_tag("Player");
-        player.set_position(level_.player_position());
-        player.set_euler({0.0f, level_.player_yaw, 0.0f});
-        kvx::CharacterMover& mover = player.add<kvx::CharacterMover>();
-        mover.radius = Sizes::PlayerRadius;
-        mover.height = Sizes::PlayerHeight;
-        mover.step_offset = Sizes::PlayerStepOffset;
-        mover.slope_limit = Sizes::PlayerSlopeLimit;
-        mover.center = {0.0f, 0.5f * Sizes::PlayerHeight + mover.skin_width, 0.0f};
+        kvx::Object* canvas = ui_.object("Canvas").get();
+        kvx::Object* main_camera = ui_.object("MainCamera").get();
+        if (!canvas || !main_camera) return;
+        const kvx::Vec3 start = level_.player_position();
+        const float yaw = level_.player_yaw;
+        PlayerRigOptions rig;
+        rig.radius = Sizes::PlayerRadius;
+        rig.height = Sizes::PlayerHeight;
+        rig.stepOffset = Sizes::PlayerStepOffset;
+        rig.slopeLimit = Sizes::PlayerSlopeLimit;
+
+        kvx::Object& relay_object = e_.create_object("PlayerControlsRelay");
+        ActivePlayerRelay& relay = relay_object.add<ActivePlayerRelay>();
+        const PlayerControls controls = build_player_controls(e_, *canvas, relay_object);
+
+        kvx::Object& camera_start = e_.create_object("CameraStartPoint");
+        const kvx::Quat facing = kvx::quat_from_euler(kvx::Vec3(0.0f, yaw, 0.0f));
+        camera_start.set_position(start + facing * rig.cameraPoint);
+        camera_start.set_euler({0.0f, yaw, 0.0f});
+        kvx::Object& camera = build_follow_camera(e_, camera_start, {.camera = main_camera});
+        relay.camera = camera.get_ref<SmoothFollowK3>();
+
+        kvx::Object* jump = controls.jump ? &controls.jump->object() : nullptr;
+        build_character_spawner(
+            e_, hub_, nullptr, start, yaw,
+            [&](CharacterModel which) -> kvx::Object& {
+                rig.name = std::string(character_model_info(which).level_object);
+                const PlayerRig made = build_player_rig(e_, nullptr, start, yaw, rig);
+                build_character_model(e_, which, made.model.get());
+                return *made.player;
+            },
+            jump);
     }
 
     void place_items() {
@@ -242,6 +274,7 @@ private:
     }
 
     kvx::Engine& e_;
+    GUI_Controller& hub_;
     const LevelFile& level_;
     Interface ui_;
     kvx::Ref<timer> timer_;
@@ -304,7 +337,7 @@ void build_level_from_file(kvx::Engine& engine, GUI_Controller& hub, const Level
     // The timer shows the hub's zero-points panel when the points run out.
     if (!hub.gui_zeropoints)
         engine.log().error("Level builder: the hub's gui_zeropoints is not set");
-    LevelBuilder(engine, level).build();
+    LevelBuilder(engine, hub, level).build();
 }
 
 }  // namespace content

@@ -10,7 +10,8 @@ class Engine;
 }
 class GUI_Controller;
 
-// The playable part of a level scene, built from its level file: the maze, the player, the start
+// The playable part of a level scene, built from its level file: the maze, the character
+// spawner with the fifteen characters, the on-screen controls and the follow camera, the start
 // line with the timer, the exit, the pick-ups, the dynamite and a marker object for everything
 // else the file places. The level's interface (the hub, the counters, the end panel, the camera)
 // is built first by build_level_scene; this wires the level's behaviours to it by the objects'

@@ -13,6 +13,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/camera_shake.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "progress/level_keys.h"
 #include "shell/GUI_Controller.h"
@@ -128,6 +129,9 @@ void build_level_scene(kvx::Engine& e, int level_id, const LevelFile& level) {
     // The hub first: everything else reads it from its own hooks.
     GUI_Controller& hub = make_object(e, "GUI_Controller", nullptr).add<GUI_Controller>();
     kvx::Object& canvas = make_object(e, "Canvas", nullptr);
+    // Routes touches to the buttons; laid out for the game's 1280 x 720 reference screen.
+    kvx::Canvas& routing = canvas.add<kvx::Canvas>();
+    routing.reference_resolution = kvx::Vec2(1280.0f, 720.0f);
     build_hud(e, hub, canvas, level);
     build_pause_panel(e, hub, canvas);
     build_zero_points_panel(e, hub, canvas);

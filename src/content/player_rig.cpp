@@ -88,10 +88,10 @@ kvx::Object& build_follow_camera(kvx::Engine& e, kvx::Object& target,
 }
 
 PlayerControls build_player_controls(kvx::Engine& e, kvx::Object& canvas,
-                                     UltimateController& controller,
+                                     kvx::Object& target_object,
                                      const PlayerControlsOptions& options) {
     PlayerControls c;
-    const kvx::Ref<kvx::Object> target = controller.object().ref();
+    const kvx::Ref<kvx::Object> target = target_object.ref();
 
     kvx::Object& controls = find_or_make(e, "onscreenGui", canvas);
     kvx::Object& stick_holder = find_or_make(e, "jostickObj", controls);

@@ -85,8 +85,9 @@ struct PlayerControls {
     kvx::Ref<kvx::Button> map;             // "Button_Map" -> MapEnableBool, or mapCam.MapCam
 };
 
-PlayerControls build_player_controls(kvx::Engine& engine, kvx::Object& canvas,
-                                     UltimateController& controller,
+// The buttons send their operations (MoveJump, Turn180degreeButtonIE, MapEnableBool) to
+// `target`: the player object itself, or a relay to whichever character is active.
+PlayerControls build_player_controls(kvx::Engine& engine, kvx::Object& canvas, kvx::Object& target,
                                      const PlayerControlsOptions& options = {});
 
 // --- The separate map camera -------------------------------------------------------------------

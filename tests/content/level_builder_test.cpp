@@ -120,6 +120,14 @@ protected:
         return o ? *o : none;
     }
     bool exists(std::string_view name) { return engine().find_object(name) != nullptr; }
+    // The active character: the spawner shows it 0.75 s after the level starts.
+    kvx::Object& player() {
+        kvx::Object* o = engine().find_with_tag("Player");
+        EXPECT_NE(o, nullptr) << "no active player";
+        static kvx::Object none;
+        return o ? *o : none;
+    }
+    void until_the_character_is_in() { app.seconds(0.8); }
     std::string text(std::string_view name) {
         kvx::Text* t = object(name).get<kvx::Text>();
         EXPECT_NE(t, nullptr) << name;
@@ -231,8 +239,9 @@ TEST_F(LevelBuilderTest, SmallLevelHasItsObjectsAtTheirCells) {
     EXPECT_EQ(object("grunt").get<LevelMarker>()->item.text("model"), "mercenary");
     EXPECT_NEAR(object("grunt").euler().y, 270.0f, 1e-3f);
 
-    // The player stands on its start cell, facing east.
-    kvx::Object& player = object("Player");
+    // The player, once the spawner shows it, stands on its start cell, facing east.
+    until_the_character_is_in();
+    kvx::Object& player = object("character_kivexr");
     EXPECT_EQ(player.tag(), "Player");
     EXPECT_EQ(engine().find_with_tag("Player"), &player);
     expect_near(player.position(), centre(1, 1));
@@ -310,14 +319,15 @@ TEST_F(LevelBuilderTest, SmallLevelHasItsColliders) {
 
     // The player stands on the floor and the west wall stops it: from the centre of column 1
     // (x = 3) it ends about its radius from the wall's face at x = 2.
-    kvx::CharacterMover& mover = *object("Player").get<kvx::CharacterMover>();
+    until_the_character_is_in();
+    kvx::CharacterMover& mover = *player().get<kvx::CharacterMover>();
     for (int i = 0; i < 20; ++i) {
         mover.move({-0.1f, -0.05f, 0.0f});
         app.frame();
     }
     EXPECT_TRUE(mover.grounded());
-    EXPECT_NEAR(object("Player").position().x, 2.0f + 0.4f, 0.03f);
-    EXPECT_NEAR(object("Player").position().y, 0.0f, 0.01f);
+    EXPECT_NEAR(player().position().x, 2.0f + 0.4f, 0.03f);
+    EXPECT_NEAR(player().position().y, 0.0f, 0.01f);
 }
 
 TEST_F(LevelBuilderTest, SmallLevelWiresEveryFieldOfItsBehaviours) {
@@ -368,6 +378,11 @@ TEST_F(LevelBuilderTest, SmallLevelWiresEveryFieldOfItsBehaviours) {
     EXPECT_TRUE(object("finishTexture").active_in_hierarchy());
     EXPECT_TRUE(object("jostickObj").active_in_hierarchy());
     EXPECT_TRUE(under(object("Button_Pause"), object("onscreenGui")));
+    // The controls went into the same holders, so the exit hides them.
+    EXPECT_EQ(object("Movement").parent(), &object("jostickObj"));
+    for (const char* b : {"Button_Jump", "Button_Turn180"})
+        EXPECT_EQ(object(b).parent(), &object("onscreenGui")) << b;
+    EXPECT_EQ(object("Button_Map").parent(), &object("onscreenGuiMap"));
 
     // Each pick-up's effect is its own, hidden, outside the pick-up, where the pick-up is.
     struct Pick {
@@ -431,6 +446,7 @@ TEST_F(LevelBuilderTest, EveryShippedLevelBuilds) {
         engine().log().clear();
         ASSERT_TRUE(engine().load_now(id));
         app.frames(2);
+        until_the_character_is_in();
         EXPECT_EQ(errors(), std::vector<std::string>{});
         EXPECT_EQ(engine().active_scene_index(), id);
         for (auto [kind, prefix] : {std::pair{ItemKind::Coin, "Coin_"},
@@ -444,7 +460,7 @@ TEST_F(LevelBuilderTest, EveryShippedLevelBuilds) {
         }
         for (const content::PlacedItem* d : file.level->items_of(ItemKind::Dynamite))
             EXPECT_TRUE(exists(d->name)) << d->name;
-        expect_near(object("Player").position(), file.level->player_position());
+        expect_near(player().position(), file.level->player_position());
         EXPECT_EQ(text("DisplayTimerPoints"), std::to_string(file.level->startPointsNumber));
         EXPECT_EQ(text("numberLvl"), std::to_string(progress::level_in_season(id)));
         EXPECT_EQ(timer::Instance.get(), object("StartLine").get<timer>());
@@ -511,7 +527,8 @@ TEST_F(LevelBuilderTest, ABrokenNextLevelLeavesTheEndPanelUsable) {
     app.start();
     ASSERT_TRUE(engine().load_now(3));
     app.frame();
-    object("Exit").set_position(object("Player").position());
+    until_the_character_is_in();
+    object("Exit").set_position(player().position());
     app.frames(2);
     ASSERT_TRUE(object("Popup_EndLab").active_self());
     engine().log().clear();
@@ -549,12 +566,13 @@ TEST_F(LevelBuilderTest, LevelOnePlayedFromTheStartLineOverTwoCoinsToTheExit) {
     ASSERT_EQ(engine().active_scene_index(), 1);
     app.frame();
     ASSERT_TRUE(GUI_Controller::Instance->inLevel);
+    until_the_character_is_in();
     StepCounter& counter = engine().create_object("StepCounter").add<StepCounter>();
     engine().activate_pending();
     sounds();
     engine().log().clear();
 
-    kvx::Object& player = object("Player");
+    kvx::Object& player = this->player();
     timer& clock = *timer::Instance.get();
     // At 60 frames a second a frame holds at most one physics step, so the step that saw the
     // player in a volume is the last one of the frame after which its behaviour has acted.

@@ -163,8 +163,8 @@ private:
             if (setup.camera) camera_ = content::build_follow_camera(e, *rig.cameraDummy).ref();
             if (setup.controls) {
                 kvx::Object& canvas = e.create_object("Canvas");
-                controls = content::build_player_controls(e, canvas, *rig.controller,
-                                                          setup.controlsOptions);
+                controls =
+                    content::build_player_controls(e, canvas, *rig.player, setup.controlsOptions);
                 if (setup.mapCamera && camera_)
                     mapRig = content::build_map_camera(e, *camera_, controls, setup.mapOptions);
             }

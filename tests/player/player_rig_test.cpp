@@ -95,7 +95,7 @@ TEST_F(PlayerTest, ControlsUseTheHoldersTheInterfaceAlreadyHas) {
         kvx::Object& gui = e.create_object("onscreenGui", &canvas);
         e.create_object("jostickObj", &gui);
         e.create_object("onscreenGuiMap", &canvas);
-        controls = content::build_player_controls(e, canvas, *rig.controller);
+        controls = content::build_player_controls(e, canvas, *rig.player);
     };
     load(setup);
     int holders = 0;
