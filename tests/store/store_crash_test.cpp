@@ -138,16 +138,18 @@ TEST(StoreCrash, EveryAcknowledgedWriteSurvivesSigkill) {
         };
 
         // Every fifth run is killed at any moment, opening (journal recovery) included; the
-        // others once the store is open, so the kill lands among the writes.
+        // others once the first write is acknowledged, so the kill lands among the writes
+        // whatever the load on the machine.
         const bool anywhere = run % 5 == 4;
         const auto give_up = Clock::now() + std::chrono::seconds(10);
-        while (!anywhere && first < 0 && Clock::now() < give_up) {
+        auto wrote = [&] { return first >= 0 && last >= first; };
+        while (!anywhere && !wrote() && Clock::now() < give_up) {
             ASSERT_TRUE(writer.read_until(Clock::now() + std::chrono::milliseconds(50)))
-                << "the writer stopped before opening the store";
+                << "the writer stopped before writing";
             take_lines();
             if (HasFatalFailure()) return;
         }
-        ASSERT_TRUE(anywhere || first >= 0) << "the writer never opened the store";
+        ASSERT_TRUE(anywhere || wrote()) << "the writer never wrote";
 
         writer.read_until(Clock::now() + std::chrono::milliseconds(run_ms(rng)));
         const int status = writer.kill_and_wait();
