@@ -181,3 +181,7 @@ const kvx::OperationTable* AndroidNativeSound::operations() const {
 void AndroidNativeSound::reset_statics() {
     Instance.reset();
 }
+
+void PlaySoundEffect(void (AndroidNativeSound::*effect)()) {
+    if (AndroidNativeSound* sound = AndroidNativeSound::Instance.get()) (sound->*effect)();
+}

@@ -95,3 +95,6 @@ private:
     void Play(int32_t fileId, int32_t& soundId);
     bool IsInstance() const;
 };
+
+// Plays one effect of the live sound object; silent while there is none (or no pool).
+void PlaySoundEffect(void (AndroidNativeSound::*effect)());

@@ -137,10 +137,6 @@ int32_t get_int(kvx::Engine& e, std::string_view key) {
     return s ? s->get_int(key) : 0;
 }
 
-void play(void (AndroidNativeSound::*effect)()) {
-    if (AndroidNativeSound* sound = AndroidNativeSound::Instance.get()) (sound->*effect)();
-}
-
 // The currency a bought character costs: its stored total and the hub's counter of it.
 struct Currency {
     std::string_view total;
@@ -342,7 +338,7 @@ void ImageDisplayXYVertical::UnlockVideoCharacter(int page) {
         SetActive(PoofEffect, true, "PoofEffect");
         SendTo(this->*row.effect, row.effectOperation);
     }
-    play(&AndroidNativeSound::Unlocked_Character);
+    PlaySoundEffect(&AndroidNativeSound::Unlocked_Character);
     SendTo(GPGS, row.achievement);
     LogAnalyticsEvent(engine(), "game_charunlock_" + std::string(row.name));
 }
@@ -358,7 +354,7 @@ void ImageDisplayXYVertical::BuyCharacter(int page) {
     const int32_t price = this->*row.priceAmount;
 
     if (get_int(engine(), currency.total) < price) {
-        play(&AndroidNativeSound::Access_Denied);
+        PlaySoundEffect(&AndroidNativeSound::Access_Denied);
         // Only coins have a panel that tells how to earn more.
         if (row.unlock == Unlock::Coins)
             if (GUI_Controller* hub = GUI_Controller::Instance.get()) hub->Open_LackCoins_GUI();
@@ -377,7 +373,7 @@ void ImageDisplayXYVertical::BuyCharacter(int page) {
     ShowPage(page);
     SetActive(PoofEffect, true, "PoofEffect");
     SendTo(this->*row.effect, row.effectOperation);
-    play(&AndroidNativeSound::Unlocked_Character);
+    PlaySoundEffect(&AndroidNativeSound::Unlocked_Character);
     SendTo(GPGS, row.achievement);
     LogAnalyticsEvent(engine(), "game_charunlock_" + std::string(row.name));
 }

@@ -56,7 +56,7 @@ void EndTimer2::FinishRun() {
         score = clock->timePoints2;
     scorePointsCurrentLevel = timer::textTimePoints;
     // 3-7. Sound, and the level's controls go.
-    level::play(&AndroidNativeSound::End_Level);
+    PlaySoundEffect(&AndroidNativeSound::End_Level);
     refs_.set_active(*this, finishTexture, false, "finishTexture");
     refs_.set_active(*this, jostickObj, false, "jostickObj");
     level::message_class(engine(), "UltimateController", "StopMoveBecausePopup");
@@ -173,11 +173,11 @@ kvx::Sequence EndTimer2::RevealStars(int stars, std::string event) {
     Shake(true);
     for (int i = 1; i < stars; ++i) {
         co_await kvx::wait(0.25);
-        level::play(&AndroidNativeSound::Wink);
+        PlaySoundEffect(&AndroidNativeSound::Wink);
         ShowStar(*order[i].first, order[i].second);
     }
     co_await kvx::wait(0.25);
-    level::play(&AndroidNativeSound::Wink);
+    PlaySoundEffect(&AndroidNativeSound::Wink);
     Shake(false);
     LogAnalyticsEvent(engine(), event);
 }

@@ -18,7 +18,7 @@ void CurrencyPickup::trigger_enter(const kvx::TriggerContact& other) {
     if (other.tag != "Player" || pickedUp_) return;
     pickedUp_ = true;
     currency_.count();
-    level::play(currency_.sound);
+    PlaySoundEffect(currency_.sound);
     if (kvx::Object* effect = refs_.get(*this, effectGem, "effectGem")) {
         effect->set_active(false);
         effect->set_active(true);

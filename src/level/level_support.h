@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 
 namespace kvx {
 class Engine;
@@ -18,27 +19,7 @@ class AndroidNativeSound;
 // collaborators found by class name, and 32-bit arithmetic that wraps instead of overflowing.
 namespace level {
 
-// Names a reference the scene left unset in the developer log, once per field, so a hook that
-// runs every physics step does not flood the log.
-class RequiredRefs {
-public:
-    template <class T>
-    T* get(const kvx::Behaviour& owner, const kvx::Ref<T>& ref, std::string_view field) {
-        T* p = ref.get();
-        if (!p) report(owner, field);
-        return p;
-    }
-    // Shows or hides the referenced object.
-    void set_active(const kvx::Behaviour& owner, const kvx::Ref<kvx::Object>& ref, bool on,
-                    std::string_view field);
-
-private:
-    void report(const kvx::Behaviour& owner, std::string_view field);
-    std::vector<std::string> reported_;
-};
-
-// One of the sample pool's effects; silent while there is no sound object.
-void play(void (AndroidNativeSound::*effect)());
+using kvx::RequiredRefs;
 
 // Sends a message to the object of the first live behaviour of that class, when there is one:
 // for collaborators whose subsystem may not be in the scene (the music, the player controller).

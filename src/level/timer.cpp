@@ -61,8 +61,8 @@ void timer::trigger_enter(const kvx::TriggerContact& other) {
     if (kvx::Collider* line = refs_.get(*this, boxCollStart, "boxCollStart"))
         line->set_enabled(false);
     refs_.set_active(*this, effectObj, true, "effectObj");
-    level::play(level::is_cemetery_season(lID) ? &AndroidNativeSound::Start_Timer_Cemetery
-                                               : &AndroidNativeSound::Start_Timer);
+    PlaySoundEffect(level::is_cemetery_season(lID) ? &AndroidNativeSound::Start_Timer_Cemetery
+                                                   : &AndroidNativeSound::Start_Timer);
     start_sequence(WaitBeforArrowsDown());
 }
 
@@ -98,13 +98,13 @@ void timer::TimePoints() {
 void timer::HalfPoints() {
     if (timePoints2 != halfPoints || halfPointsStop) return;
     refs_.set_active(*this, arrowsDownEffect, true, "arrowsDownEffect");
-    level::play(&AndroidNativeSound::HalfPointsSound);
+    PlaySoundEffect(&AndroidNativeSound::HalfPointsSound);
     halfPointsStop = true;
 }
 
 void timer::EndingPoints() {
     if (timePoints2 > 20 || endPointsStop) return;
-    level::play(&AndroidNativeSound::EndPointsSound);
+    PlaySoundEffect(&AndroidNativeSound::EndPointsSound);
     endPointsStop = true;
 }
 
@@ -119,10 +119,10 @@ void timer::TimePoints_Zero() {
     level::message_class(engine(), "musicSwitcher", "StopVoices");
     level::message_class(engine(), "musicSwitcher", "StopMusic");
     if (level::is_cemetery_season(lID)) {
-        level::play(&AndroidNativeSound::GameOver_Cemetery);
+        PlaySoundEffect(&AndroidNativeSound::GameOver_Cemetery);
     } else {
-        level::play(&AndroidNativeSound::GameOver);
-        level::play(&AndroidNativeSound::EndPointsSound_Stop);
+        PlaySoundEffect(&AndroidNativeSound::GameOver);
+        PlaySoundEffect(&AndroidNativeSound::EndPointsSound_Stop);
     }
     timerZero = true;
     LogAnalyticsEvent(engine(), "game_noTime_levelName_" + engine().active_scene_name());

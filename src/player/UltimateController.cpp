@@ -162,7 +162,7 @@ void UltimateController::MoveStop() {
 }
 
 void UltimateController::MoveJump() {
-    player::play(&AndroidNativeSound::Jump_Sound);
+    PlaySoundEffect(&AndroidNativeSound::Jump_Sound);
     if (!Grounded()) return;
     Broadcast("Move_Jump");
     velocity.y = jumpSpeed;
@@ -172,7 +172,7 @@ void UltimateController::MoveJump() {
 
 void UltimateController::Turn180degreeButtonIE() {
     isTurning = true;
-    player::play(&AndroidNativeSound::Menu_Plop);
+    PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
 }
 
 void UltimateController::Turn180degreeButton() {

@@ -8,7 +8,7 @@ void mapCam::SetActive(const kvx::Ref<kvx::Object>& ref, bool on, const char* fi
 }
 
 void mapCam::MapCam() {
-    player::play(&AndroidNativeSound::Menu_Plop);
+    PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
     if (!startMapCam) {
         SetActive(cameraPlayer, false, "cameraPlayer");
         SetActive(cameraMap, true, "cameraMap");

@@ -102,7 +102,7 @@ void GUI_Controller::frame() {
 // --- Shared steps ------------------------------------------------------------------------------
 
 void GUI_Controller::PlayClick() {
-    if (auto* s = AndroidNativeSound::Instance.get()) s->Menu_Plop();
+    PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
 }
 
 void GUI_Controller::ReportMissing(std::string_view field) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <string>
 #include <string_view>
@@ -18,6 +19,8 @@ bool parse_flat_bools(std::string_view text, FlatBools& out, std::string& error)
 // Appends `s` as a JSON string: quotes, backslash and control characters escaped; a byte that is
 // not part of valid UTF-8 becomes U+FFFD so the text stays valid JSON.
 void append_json_string(std::string& out, std::string_view s);
+// The UTF-8 form of one code point (a \u escape read back).
+void append_utf8(std::string& out, uint32_t cp);
 
 // {"key":true,...} in key order; parse_flat_bools reads it back to the same map.
 std::string write_flat_bools(const FlatBools& values);

@@ -1,5 +1,7 @@
 #include "platform/services/game_services_db.h"
 
+#include "platform/store/sqlite_attempt.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -12,6 +14,8 @@
 namespace kvx {
 
 namespace {
+
+using namespace kvx::sqlite;
 
 constexpr const char* create_sql =
     "BEGIN IMMEDIATE;"
@@ -52,52 +56,6 @@ constexpr const char* read_achievement_sql =
     "SELECT achievement, progress, steps, unlocked_at FROM achievements WHERE achievement = ?1";
 constexpr const char* read_achievements_sql =
     "SELECT achievement, progress, steps, unlocked_at FROM achievements ORDER BY achievement";
-
-enum class Fault { none, damaged, unusable };
-
-struct Attempt {
-    sqlite3* db = nullptr;
-    Fault fault = Fault::none;
-    std::string reason;
-};
-
-Fault classify(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-        case SQLITE_FORMAT:
-            return Fault::damaged;
-        default:
-            return Fault::unusable;
-    }
-}
-
-Attempt fail(sqlite3* db, Fault fault, std::string reason) {
-    sqlite3_close(db);
-    for (auto& c : reason)
-        if (c == '\n') c = ' ';
-    if (reason.size() > 300) reason = reason.substr(0, 300) + "...";
-    return {nullptr, fault, std::move(reason)};
-}
-
-Attempt fail_rc(sqlite3* db, int rc) {
-    return fail(db, classify(rc), db ? sqlite3_errmsg(db) : sqlite3_errstr(rc));
-}
-
-int query_text(sqlite3* db, const char* sql, std::string& out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            out = text ? text : "";
-        }
-        if (rc == SQLITE_ROW || rc == SQLITE_DONE) rc = SQLITE_OK;
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
 
 int query_int(sqlite3* db, const char* sql, long& out) {
     std::string text = "0";

@@ -6,6 +6,7 @@
 #include <ctime>
 
 #include "platform/store/move_aside.h"
+#include "platform/store/sqlite_attempt.h"
 #include "platform/store/sqlite_schema.h"
 #include "platform/store/sqlite_store.h"
 
@@ -15,67 +16,7 @@ namespace schema = sqlite_schema;
 
 namespace {
 
-// What went wrong with a database file. Only a damaged one is moved aside: a file that is busy,
-// unreadable or from a newer game is left exactly where it is.
-enum class Fault { none, damaged, unusable };
-
-struct Attempt {
-    sqlite3* db = nullptr;
-    Fault fault = Fault::none;
-    std::string reason;
-};
-
-Fault classify(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_CORRUPT:
-        case SQLITE_NOTADB:
-        case SQLITE_FORMAT:
-            return Fault::damaged;
-        default:
-            return Fault::unusable;
-    }
-}
-
-Attempt ready(sqlite3* db) {
-    return {db, Fault::none, std::string()};
-}
-
-// The reason goes into one log line: SQLite's integrity report can run to many.
-std::string one_line(std::string text) {
-    for (size_t at; (at = text.find('\n')) != std::string::npos;) text.replace(at, 1, "; ");
-    if (text.size() > 300) text = text.substr(0, 300) + "...";
-    return text;
-}
-
-Attempt fail(sqlite3* db, Fault fault, const std::string& reason) {
-    sqlite3_close(db);
-    return {nullptr, fault, one_line(reason)};
-}
-
-Attempt fail_rc(sqlite3* db, int rc) {
-    std::string reason = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
-    const int os_error = db ? sqlite3_system_errno(db) : 0;
-    if (os_error != 0) reason += std::string(": ") + std::strerror(os_error);
-    return fail(db, classify(rc), reason);
-}
-
-// First column of the first row of a constant query.
-int query_text(sqlite3* db, const char* sql, std::string& out) {
-    sqlite3_stmt* stmt = nullptr;
-    int rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
-    if (rc == SQLITE_OK) {
-        rc = sqlite3_step(stmt);
-        if (rc == SQLITE_ROW) {
-            const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0));
-            out = text ? text : "";
-            rc = SQLITE_OK;
-        } else if (rc == SQLITE_DONE) {
-            rc = SQLITE_OK;
-        }
-    }
-    sqlite3_finalize(stmt);
-    return rc;
-}
+using namespace kvx::sqlite;
 
 int query_int(sqlite3* db, const char* sql, int& out) {
     std::string text = "0";
