@@ -64,7 +64,8 @@ public:
         inner_.set_string(key, value);
     }
     void delete_key(std::string_view key) override {
-        trace_.add("delete " + std::string(key));
+        // Deleting what is not there changes nothing worth a line.
+        if (inner_.has_key(key)) trace_.add("delete " + std::string(key));
         inner_.delete_key(key);
     }
     std::vector<std::string> keys() const override { return inner_.keys(); }
