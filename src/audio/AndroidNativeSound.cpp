@@ -59,6 +59,8 @@ void AndroidNativeSound::first_frame() {
     if (!IsInstance()) return;
     const kvx::Store* store = engine().services().store;
     if (store && store->has_key(keys::Audio_Muted)) return;
+    // The hub's first frame runs earlier and may already have built it (stored "sound on").
+    if (soundPoolPresent) return;
     MakePool();
 }
 

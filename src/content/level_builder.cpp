@@ -253,7 +253,7 @@ private:
         x.jostickObj = ui_.object("jostickObj");
         x.onscreenGui = ui_.object("onscreenGui");
         x.onscreenGuiMap = ui_.object("onscreenGuiMap");
-        // _GPautentication stays unset until the game services are in the scene.
+        x._GPautentication = ui_.object("GPautentication");
     }
 
     // The pick-up removes itself as it restarts its effect, so the effect lives apart, under

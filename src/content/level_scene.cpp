@@ -16,6 +16,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "progress/level_keys.h"
+#include "services/GPautentication.h"
 #include "shell/GUI_Controller.h"
 #include "shell/ZeroPointsPanelState.h"
 
@@ -59,6 +60,8 @@ void build_zero_points_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& c
     panel.add<ZeroPointsPanelState>();
     make_hub_button(e, "Button_ZeroPoints_Menu", &panel, hub, "Load_ID_Level",
                     progress::MenuSceneId);
+    // Watch a video to go on to the exit, without time points.
+    make_hub_button(e, "Button_ZeroPoints_Continue", &panel, hub, "Show_Rewarded_Video_Continue");
     panel.set_active(false);
     hub.gui_zeropoints = panel.ref();
 }
@@ -140,6 +143,9 @@ void build_level_scene(kvx::Engine& e, int level_id, const LevelFile& level) {
     build_no_internet_panel(e, hub, canvas, "Exit_NoInternet_GUI_InGame");
     build_loading_screen(e, hub, canvas);
     build_camera(e);
+    // Sends the level-end score; the exit finds it by name.
+    hub._GPautentication =
+        make_object(e, "GPautentication", nullptr).add<GPautentication>().object_ref();
     build_level_from_file(e, hub, level);
 }
 

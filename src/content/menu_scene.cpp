@@ -6,6 +6,8 @@
 
 #include "audio/AndroidNativeSound.h"
 #include "characters/ImageDisplayXYVertical.h"
+#include "content/consent_panels.h"
+#include "content/menu_start_objects.h"
 #include "content/character_models.h"
 #include "content/scene_builders.h"
 #include "platform/core/engine.h"
@@ -14,10 +16,31 @@
 #include "platform/ui/text.h"
 #include "progress/level_keys.h"
 #include "progress/progress_keys.h"
+#include "services/GPautentication.h"
+#include "services/ad_timers.h"
+#include "services/vantor_ads.h"
 #include "shell/GUI_Controller.h"
 
 namespace content {
 namespace {
+
+// The game services with the menu's high-scores button and its two coloured buttons; set on the
+// hub before the carousel, which reads it.
+void build_game_services(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas,
+                         kvx::Object& high_scores) {
+    kvx::Object& services = make_object(e, "GPautentication", nullptr);
+    GPautentication& gp = services.add<GPautentication>();
+    high_scores.get<kvx::Button>()->on_click(services.ref(), "HighScoresButton");
+    kvx::Object& achv = make_object(e, "GPG_button_achv", &canvas);
+    achv.add<kvx::Image>();
+    achv.add<kvx::Button>().on_click(services.ref(), "ShowAchievements");
+    kvx::Object& leader = make_object(e, "GPG_button_leader", &canvas);
+    leader.add<kvx::Image>();
+    leader.add<kvx::Button>().on_click(services.ref(), "ShowLeaderboards");
+    gp.GPG_button_achv = achv.ref();
+    gp.GPG_button_leader = leader.ref();
+    hub._GPautentication = services.ref();
+}
 
 void build_main_menu(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     // Play tints the open level buttons before it shows the level choice, so the panel is never
@@ -37,6 +60,7 @@ void build_main_menu(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& gpgs = make_object(e, "GUI_Button_GPGS", &canvas);
     gpgs.add<kvx::Button>();
     hub.GUI_Button_GPGS = gpgs.ref();
+    build_game_services(e, hub, canvas, gpgs);
 }
 
 // --- Character panel --------------------------------------------------------------------------
@@ -209,7 +233,7 @@ void build_character_carousel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& 
     add_menu_models(e, d);
     build_character_captions(e, d, childs);
     build_character_controls(e, d, childs);
-    d.GPGS = hub._GPautentication;  // unset while the game services are not in the scene
+    d.GPGS = hub._GPautentication;
     hub._ImageDisplayXYVertical = carousel.ref();
 }
 
@@ -246,6 +270,52 @@ void build_characters_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& ca
     hub.GUI_Menu_CharactersChilds = childs.ref();
     hub.GUI_Menu_EarnCoins = earn.ref();
     hub.GUI_Menu_LackCoins = lack.ref();
+}
+
+// The daily coin video button of the earn-coins panel with its cooldown, and the daily-reward
+// popup with its 24-hour countdown. The timers sit at the root so they run while the panels are
+// hidden; the cooldown reads the button's images on creation, so they come first.
+void build_reward_timers(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
+    kvx::Object& earn = *hub.GUI_Menu_EarnCoins.get();
+    kvx::Object& video = make_object(e, "button_shop_videoad", &earn);
+    kvx::Image& video_image = video.add<kvx::Image>();
+    video_image.color = {0.54f, 0.55f, 0.0f, 1.0f};
+    hub.button_shop_videoad = e.ref(video_image);
+    hub.button_shop_videoad_tv =
+        e.ref(make_object(e, "button_shop_videoad_tv", &video).add<kvx::Image>());
+
+    kvx::Object& cooldown = make_object(e, "_countdownTimerAds", nullptr);
+    cooldown.add<countdownTimerAds>();
+    hub._countdownTimerAds = cooldown.ref();
+    video.add<kvx::Button>().on_click(cooldown.ref(), "Button_WatchVideoGold");
+
+    kvx::Object& popup = make_object(e, "PopupMenu_DailyReward", &canvas);
+    kvx::Button& watch = make_object(e, "Button_DailyReward_Watch", &popup).add<kvx::Button>();
+    watch.on_click(cooldown.ref(), "Button_WatchVideoGold");
+    const kvx::Ref<kvx::Object> self = popup.ref();
+    auto close = [self] {
+        if (kvx::Object* p = self.get()) p->set_active(false);
+    };
+    watch.on_click(close);
+    make_object(e, "Button_DailyReward_Close", &popup).add<kvx::Button>().on_click(close);
+    popup.set_active(false);
+    make_object(e, "countdownTimer24h", nullptr).add<countdownTimer24h>()._PopupMenu_DailyReward =
+        popup.ref();
+}
+
+// The ad service bridge: kept across loads, so only the first menu's copies stay. With the ads
+// removed, the scene's ad objects go.
+void build_ad_objects(kvx::Engine& e) {
+    make_object(e, "VantorInit", nullptr).add<VantorInit>();
+    make_object(e, "Vantor_Banner", nullptr).add<Vantor_Banner>();
+    make_object(e, "Vantor_Interstitial", nullptr).add<Vantor_Interstitial>();
+    make_object(e, "Vantor_Rewarded", nullptr).add<Vantor_Rewarded>();
+    kvx::Object& agent = make_object(e, "pelgoAgent", nullptr);
+    agent.add<pelgo_interstitial>();
+    kvx::Object& listener = make_object(e, "pelgoListener", nullptr);
+    adsRemovedScript& removed = make_object(e, "adsRemovedScript", nullptr).add<adsRemovedScript>();
+    removed.pelgoAgent = agent.ref();
+    removed.pelgoListener = listener.ref();
 }
 
 // Locked buttons look dimmed. The first level of a season is always open, so its button has the
@@ -368,6 +438,11 @@ void build_settings_panels(kvx::Engine& e, GUI_Controller& hub, kvx::Object& can
 
 void build_sign_out_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_SignOut", &canvas);
+    make_hub_button(e, "Button_SignOut_Confirm", &panel, hub, "Exit_SignOutGP_confirmed_GUI");
+    make_hub_button(e, "Button_SignOut_Cancel", &panel, hub, "Exit_SignOutGP_GUI");
+    // The account button of the settings: signs in, or offers to sign out.
+    if (kvx::Object* account = hub.gpgs_button1.get())
+        account->add<kvx::Button>().on_click(hub._GPautentication, "SignOutGP");
     panel.set_active(false);
     hub.GUI_Menu_SignOut = panel.ref();
 }
@@ -389,8 +464,10 @@ void build_menu_scene(kvx::Engine& e) {
     build_counters(e, hub, canvas);
     build_main_menu(e, hub, canvas);
     build_characters_panel(e, hub, canvas);
+    build_reward_timers(e, hub, canvas);
     build_level_choice_panel(e, hub, canvas);
     build_settings_panels(e, hub, canvas);
+    build_consent_panels(e, hub, canvas);
     build_sign_out_panel(e, hub, canvas);
     build_congratulations_panel(e, hub, canvas);  // under the quit dialog, which can open over it
     build_quit_panel(e, hub, canvas);
@@ -399,6 +476,9 @@ void build_menu_scene(kvx::Engine& e) {
     build_main_camera(e);
     // Survives scene loads; the copy every later menu load brings removes itself.
     make_object(e, "AndroidNativeSound", nullptr).add<AndroidNativeSound>();
+    build_analytics_starter(e);
+    build_ad_objects(e);
+    build_menu_start_objects(e, hub, canvas);  // last: the splash covers everything
 }
 
 }  // namespace content

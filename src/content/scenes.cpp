@@ -8,7 +8,9 @@
 #include "player/UltimateController.h"
 #include "progress/level_keys.h"
 #include "services/skyvane_init_bfr.h"
+#include "services/vantor_ads.h"
 #include "shell/GUI_Controller.h"
+#include "shell/splash_screen.h"
 
 void register_scenes(kvx::Engine& engine) {
     engine.scenes().add(progress::MenuSceneId, progress::scene_name(progress::MenuSceneId),
@@ -22,4 +24,9 @@ void reset_game_statics() {
     AndroidNativeSound::reset_statics();
     timer::reset_statics();
     UltimateController::reset_statics();
+    splash_screen::reset_statics();
+    VantorInit::reset_statics();
+    Vantor_Banner::reset_statics();
+    Vantor_Interstitial::reset_statics();
+    Vantor_Rewarded::reset_statics();
 }

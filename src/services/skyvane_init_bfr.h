@@ -3,14 +3,16 @@
 #include <string_view>
 
 #include "platform/core/component.h"
+#include "platform/services/analytics_platform.h"
+#include "platform/services/remote_config.h"
 
 namespace kvx {
 class Engine;
 }
 
-// Starts the analytics platform and holds the process-wide guard that every analytics event
-// passes through. The platform side (dependency check, remote switches) arrives with the
-// analytics service; until then the guard is raised by whoever sees the platform ready.
+// Starts the analytics platform, holds the process-wide guard that every analytics event passes
+// through, and turns the four fetched remote switches into stored flags. Every creation (each
+// load of the scene carrying it) runs the whole start again: dependency check, defaults, a fetch.
 class skyvane_init_bfr : public kvx::Behaviour {
 public:
     KVX_BEHAVIOUR(skyvane_init_bfr)
@@ -18,8 +20,28 @@ public:
     // True once the platform is usable; never set back to false during the run.
     static bool isSkyvaneInit;
     bool isSkyvaneInitialized = false;
+    kvx::DependencyStatus dependencyStatus = kvx::DependencyStatus::UnavailableOther;
 
     static void reset_statics() { isSkyvaneInit = false; }
+
+    void first_frame() override;
+    const kvx::OperationTable* operations() const override;
+
+    // Developer operations; nothing in the game calls them.
+    void FetachData();
+    void DisplayData();
+
+private:
+    void InitializeSkyvane();
+    void FetchDataAsync();
+    void FetchComplete(const kvx::FetchTaskResult& task);
+    void Set_Remote_Config_Settings();
+    void RC_MoreTime();
+    void RC_UnlockAllLevels();
+    void RC_Disable_Interstitial();
+    void RC_NO_GPGS();
+
+    kvx::AnalyticsPlatform* Platform() const;
 };
 
 // Sends one analytics event if the guard is up; otherwise the event is dropped (the action that

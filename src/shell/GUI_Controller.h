@@ -91,6 +91,9 @@ public:
     kvx::Ref<kvx::Text> DisplayCounterFlowers;
     kvx::Ref<kvx::Text> DisplayCounterMushrooms;
     kvx::Ref<kvx::Text> TimerAds;
+    // The daily coin video button and its television icon (menu).
+    kvx::Ref<kvx::Image> button_shop_videoad;
+    kvx::Ref<kvx::Image> button_shop_videoad_tv;
 
     // Main menu.
     kvx::Ref<kvx::Object> Button_Menu_Play;
@@ -162,6 +165,15 @@ public:
     // Settings switches (every scene).
     kvx::Ref<kvx::Toggle> Sounds_Settings;
     kvx::Ref<kvx::Toggle> Quality_Settings;
+
+    // Privacy consent: the first-run panel (may be absent) and the privacy settings panel with
+    // its two check boxes, each a ticked and an empty image of which one is shown.
+    kvx::Ref<kvx::Object> GUI_GDPR_Panel;
+    kvx::Ref<kvx::Object> GUI_GDPR_ppPanel;
+    kvx::Ref<kvx::Object> GUI_GDPR_pp_ads_checked;
+    kvx::Ref<kvx::Object> GUI_GDPR_pp_ads_unchecked;
+    kvx::Ref<kvx::Object> GUI_GDPR_pp_anal_checked;
+    kvx::Ref<kvx::Object> GUI_GDPR_pp_anal_unchecked;
 
     // Loading screen (every scene).
     kvx::Ref<kvx::Object> LoadingScreen;
@@ -249,6 +261,19 @@ public:
     void SetTogglersQuality();
     void Sounds_Settings_Toggle(bool isUnMuted);
     void Quality_Settings_Toggle(bool isHiQuality);
+    void GA_Quality_Settings_Toggle(bool GA_isHiQuality);
+    void Accept_GDPR();
+    void Open_GDPR_Settings_Menu();
+    void Open_PP_Panel();
+    void Exit_PP_Panel();
+    void PP_Ads_Disable();
+    void PP_Ads_Enable();
+    void PP_Anal_Disable();
+    void PP_Anal_Enable();
+    void Open_PP_tarvik();
+    void PP_GDPR_ADS();
+    void PP_GDPR_ADS_ANALYTICS();
+    void Faultlog_test();  // developer check: shows the pause panel
 
     // --- Level choice ---------------------------------------------------------------------------
     // Buttons of the levels 2 to 8 of each season: open the level if it is unlocked, else sound
@@ -297,6 +322,28 @@ public:
     // --- Game services --------------------------------------------------------------------------
     void Open_SignOutGP_GUI();
     void Exit_SignOutGP_GUI();
+    void Exit_SignOutGP_confirmed_GUI();
+
+    // --- Rewarded videos (GUI_Controller_rewards.cpp) -------------------------------------------
+    void Show_Rewarded_Video_Continue();
+    void Show_Rewarded_Video_UnlockKivexy();
+    void Show_Rewarded_Video_UnlockMonster1();
+    void Show_Rewarded_Video_Daily();
+    void Watch_Rewarded_Video_Continue_Completed();
+    void Watch_Rewarded_Video_UnlockKivexy_Completed();
+    void Watch_Rewarded_Video_UnlockMonster1_Completed();
+    void Watch_Rewarded_Video_Daily_Completed();
+    void UpdateScoreForDailyVideo();
+    void WatchedVideoAd_Daily();
+    void ColorFadeVideoAdGold();
+    void RestoreVideoAdGold();
+    void TimerAdsText();
+
+    // --- Cross-promotion (GUI_Controller_crosspromo.cpp) ----------------------------------------
+    void Open_KVX1_GP();
+    void Open_KVX2_GP();
+    void UpdateScoreForAppInstalled();
+    void UpdateScoreForAppInstalled2();
 
 private:
     using Flag = bool GUI_Controller::*;

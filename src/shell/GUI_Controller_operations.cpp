@@ -72,6 +72,19 @@ const kvx::OperationTable* GUI_Controller::operations() const {
         KVX_OP(GUI_Controller, SetTogglersQuality),
         KVX_OP(GUI_Controller, Sounds_Settings_Toggle),
         KVX_OP(GUI_Controller, Quality_Settings_Toggle),
+        KVX_OP(GUI_Controller, GA_Quality_Settings_Toggle),
+        KVX_OP(GUI_Controller, Accept_GDPR),
+        KVX_OP(GUI_Controller, Open_GDPR_Settings_Menu),
+        KVX_OP(GUI_Controller, Open_PP_Panel),
+        KVX_OP(GUI_Controller, Exit_PP_Panel),
+        KVX_OP(GUI_Controller, PP_Ads_Disable),
+        KVX_OP(GUI_Controller, PP_Ads_Enable),
+        KVX_OP(GUI_Controller, PP_Anal_Disable),
+        KVX_OP(GUI_Controller, PP_Anal_Enable),
+        KVX_OP(GUI_Controller, Open_PP_tarvik),
+        KVX_OP(GUI_Controller, PP_GDPR_ADS),
+        KVX_OP(GUI_Controller, PP_GDPR_ADS_ANALYTICS),
+        KVX_OP(GUI_Controller, Faultlog_test),
         // Level choice.
         KVX_OP(GUI_Controller, Level2_button),
         KVX_OP(GUI_Controller, Level3_button),
@@ -113,6 +126,26 @@ const kvx::OperationTable* GUI_Controller::operations() const {
         // Game services.
         KVX_OP(GUI_Controller, Open_SignOutGP_GUI),
         KVX_OP(GUI_Controller, Exit_SignOutGP_GUI),
+        KVX_OP(GUI_Controller, Exit_SignOutGP_confirmed_GUI),
+        // Rewarded videos.
+        KVX_OP(GUI_Controller, Show_Rewarded_Video_Continue),
+        KVX_OP(GUI_Controller, Show_Rewarded_Video_UnlockKivexy),
+        KVX_OP(GUI_Controller, Show_Rewarded_Video_UnlockMonster1),
+        KVX_OP(GUI_Controller, Show_Rewarded_Video_Daily),
+        KVX_OP(GUI_Controller, Watch_Rewarded_Video_Continue_Completed),
+        KVX_OP(GUI_Controller, Watch_Rewarded_Video_UnlockKivexy_Completed),
+        KVX_OP(GUI_Controller, Watch_Rewarded_Video_UnlockMonster1_Completed),
+        KVX_OP(GUI_Controller, Watch_Rewarded_Video_Daily_Completed),
+        KVX_OP(GUI_Controller, UpdateScoreForDailyVideo),
+        KVX_OP(GUI_Controller, WatchedVideoAd_Daily),
+        KVX_OP(GUI_Controller, ColorFadeVideoAdGold),
+        KVX_OP(GUI_Controller, RestoreVideoAdGold),
+        KVX_OP(GUI_Controller, TimerAdsText),
+        // Cross-promotion.
+        KVX_OP(GUI_Controller, Open_KVX1_GP),
+        KVX_OP(GUI_Controller, Open_KVX2_GP),
+        KVX_OP(GUI_Controller, UpdateScoreForAppInstalled),
+        KVX_OP(GUI_Controller, UpdateScoreForAppInstalled2),
     };
     return &table;
 }

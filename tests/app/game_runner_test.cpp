@@ -55,7 +55,8 @@ TEST_F(GameRunnerTest, DumpOfAFreshMenu) {
 }
 
 TEST_F(GameRunnerTest, ClicksAreHeardByOperationName) {
-    ASSERT_EQ(run("start\n"
+    ASSERT_EQ(run("store set-string GDPR_Accept gacc\n"
+                  "start\n"
                   "mark\n"
                   "press @Button_Menu_Play\n"
                   "press @Button_LevelChoose_Back\n"
@@ -69,6 +70,7 @@ TEST_F(GameRunnerTest, ClicksAreHeardByOperationName) {
 
 TEST_F(GameRunnerTest, MutedSoundIsNotHeard) {
     ASSERT_EQ(run("store set-string Audio_Muted aumu\n"
+                  "store set-string GDPR_Accept gacc\n"
                   "start\n"
                   "press @Button_Menu_Play\n"
                   "expect sound-count Menu_Plop 0\n"

@@ -24,6 +24,7 @@
 #include "platform/ui/swipe_input.h"
 #include "platform/ui/text.h"
 #include "services/skyvane_init_bfr.h"
+#include "progress/progress_keys.h"
 #include "shell/GUI_Controller.h"
 #include "support/trace.h"
 
@@ -172,6 +173,7 @@ class MenuTest : public CharactersTest {
 protected:
     // The launch, then the character panel; the trace starts empty after it.
     void open_panel() {
+        app.store().set_string(keys::GDPR_Accept, "gacc");  // no consent panel over the menu
         app.start();
         ASSERT_TRUE(press("Button_Menu_Characters"));
         app.frame();

@@ -108,7 +108,11 @@ protected:
     kvx3::GameApp app{memory_options()};
     LevelFolder folder;
 
-    LevelBuilderTest() { skyvane_init_bfr::isSkyvaneInit = true; }
+    LevelBuilderTest() {
+        skyvane_init_bfr::isSkyvaneInit = true;
+        // Consent was given on an earlier run: the menu is not covered by the consent panel.
+        app.store().set_string(keys::GDPR_Accept, "gacc");
+    }
     ~LevelBuilderTest() override { app.engine().shutdown(); }
 
     kvx::Engine& engine() { return app.engine(); }
@@ -371,7 +375,7 @@ TEST_F(LevelBuilderTest, SmallLevelWiresEveryFieldOfItsBehaviours) {
         EXPECT_TRUE(points_at(*ref, name)) << name;
     EXPECT_TRUE(points_at(x->camQuake, "MainCamera"));
     EXPECT_FALSE(x->camQuake->is_enabled());
-    EXPECT_FALSE(x->_GPautentication);
+    EXPECT_TRUE(points_at(x->_GPautentication, "GPautentication"));
     EXPECT_FALSE(object("Popup_EndLab").active_self());
     for (const char* star : {"starLeft", "starMiddle", "starRight"})
         EXPECT_FALSE(object(star).active_self()) << star;

@@ -21,7 +21,6 @@ std::ostream& operator<<(std::ostream& os, const MenuBackRow& r) {
     return os << r.from;
 }
 
-// The sign-out dialog's row (inSettingsGPG) comes with the game services' exit operation.
 const std::vector<MenuBackRow> kMenuBack{
     {{}, "inMainMenu", "inQuitGame", {"panel_quitgame"}},
     {{"Open_LevelChoose_GUI"}, "inLevelChoose", "inMainMenu", {"panel_exitmenugui_levelchoose"}},
@@ -38,6 +37,10 @@ const std::vector<MenuBackRow> kMenuBack{
     {{"Open_Settings_GUI", "Open_Credits_GUI"}, "inSettingsCredits", "inSettings", {}},
     {{"Open_Settings_GUI", "Open_PP_GUI"}, "inSettingsPP", "inSettings", {}},
     {{"Open_Settings_GUI", "Open_Languages_GUI"}, "inSettingsLanguages", "inSettings", {}},
+    {{"Open_Settings_GUI", "Open_SignOutGP_GUI"},
+     "inSettingsGPG",
+     "inSettings",
+     {"panel_exitGPsignout"}},
     {{"Open_QuitGame_GUI"}, "inQuitGame", "inMainMenu", {}},
     {{"Open_NoInternet_GUI"}, "inNoInternet", "inMainMenu", {}},
 };

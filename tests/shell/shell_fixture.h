@@ -18,6 +18,7 @@
 #include "platform/services/ads.h"
 #include "platform/ui/button.h"
 #include "services/skyvane_init_bfr.h"
+#include "progress/progress_keys.h"
 #include "shell/GUI_Controller.h"
 
 namespace shell_test {
@@ -82,7 +83,12 @@ protected:
     }
 
     // A launch: the menu and its first frame. Clicks and events of the start are dropped.
+    // Unless a test says otherwise, consent was given on an earlier run, so the menu is not
+    // covered by the consent panel.
+    bool consent_given = true;
     void start() {
+        if (consent_given && !app.store().has_key(keys::GDPR_Accept))
+            app.store().set_string(keys::GDPR_Accept, "gacc");
         app.start();
         forget();
     }

@@ -130,6 +130,7 @@ public:
     int screen_width = 1280;
     int screen_height = 720;
     int quality_level = 3;
+    float listener_volume = 1.0f;  // master volume of every engine audio source, 0 to 1
 
     // Used by objects and behaviours.
     void on_active_changed(Object& object, bool active);

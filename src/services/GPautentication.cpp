@@ -1,0 +1,265 @@
+#include "services/GPautentication.h"
+
+#include <array>
+
+#include "audio/AndroidNativeSound.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/services/game_services.h"
+#include "platform/store/store.h"
+#include "platform/ui/text.h"
+#include "progress/level_keys.h"
+#include "progress/progress_keys.h"
+#include "progress/progress_store.h"
+#include "services/game_services_ids.h"
+#include "services/skyvane_init_bfr.h"
+#include "shell/GUI_Controller.h"
+
+namespace {
+
+using Unlocked = void (GPautentication::*)();
+struct AchievementRow {
+    keys::Flag unlock;
+    Unlocked report;
+};
+
+// In the order the reports go out after a sign-in.
+const std::array<AchievementRow, 14> kAchievements{{
+    {keys::Unlocked_Kivexy, &GPautentication::GP_Kivexy_Unlocked},
+    {keys::Unlocked_Owl, &GPautentication::GP_Owl_Unlocked},
+    {keys::Unlocked_Monster1, &GPautentication::GP_Mug_Unlocked},
+    {keys::Unlocked_Dog, &GPautentication::GP_Doge_Unlocked},
+    {keys::Unlocked_Fox, &GPautentication::GP_Fox_Unlocked},
+    {keys::Unlocked_Monster2, &GPautentication::GP_Steve_Unlocked},
+    {keys::Unlocked_Monster3, &GPautentication::GP_Chicken_Unlocked},
+    {keys::Unlocked_Monster4, &GPautentication::GP_Sheep_Unlocked},
+    {keys::Unlocked_Monster5, &GPautentication::GP_Fred_Unlocked},
+    {keys::Unlocked_Monster6, &GPautentication::GP_Bruno_Unlocked},
+    {keys::Unlocked_Monster7, &GPautentication::GP_Rookie_Unlocked},
+    {keys::Unlocked_Monster8, &GPautentication::GP_Jumper_Unlocked},
+    {keys::Unlocked_Monster9, &GPautentication::GP_Puncher_Unlocked},
+    {keys::Unlocked_Ghost, &GPautentication::GP_Ghost_Unlocked},
+}};
+
+}  // namespace
+
+kvx::GameServices* GPautentication::Platform() const {
+    return engine().services().game_services;
+}
+
+kvx::Store* GPautentication::Store() const {
+    return engine().services().store;
+}
+
+bool GPautentication::HasKey(std::string_view key) const {
+    const kvx::Store* store = Store();
+    return store && store->has_key(key);
+}
+
+void GPautentication::first_frame() {
+    currentLevelGP = engine().active_scene_name();
+    // In a level this object only sends the level-end score.
+    if (currentLevelGP != progress::scene_name(progress::MenuSceneId)) return;
+    kvx::GameServices* gs = Platform();
+    if (!gs) return;
+    gs->activate();
+    if (!HasKey(keys::GPGS_OK)) {
+        Disable_Buttons();
+        return;
+    }
+    if (HasKey(keys::GDPR_Accept)) {
+        if (mWaitingForAuth || gs->is_authenticated()) return;
+        mWaitingForAuth = true;
+        // Silent sign-in: whatever the answer, nothing else changes.
+        gs->authenticate([self = object().get_ref<GPautentication>()](bool) {
+            if (GPautentication* me = self.get()) me->mWaitingForAuth = false;
+        });
+        return;
+    }
+    // Signed in before the consent existed: sign out once, so the player chooses again.
+    if (HasKey(keys::Users_before_2_2v)) return;
+    kvx::Store* store = Store();
+    progress::clear_flag(*store, keys::GPGS_OK);
+    gs->sign_out();
+    progress::set_flag(*store, keys::Users_before_2_2v);
+}
+
+kvx::Sequence GPautentication::StartActivityIndicator() {
+    if (kvx::GameServices* gs = Platform()) {
+        gs->activity_indicator().set_style(kvx::ActivityIndicator::Style::InvertedLarge);
+        gs->activity_indicator().start();
+    }
+    co_await kvx::next_frame();
+}
+
+void GPautentication::StopActivityIndicator() {
+    if (kvx::GameServices* gs = Platform()) gs->activity_indicator().stop();
+}
+
+void GPautentication::HighScoresButton() {
+    PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
+    start_sequence(StartActivityIndicator());
+    kvx::GameServices* gs = Platform();
+    if (HasKey(keys::GPGS_OK)) {
+        StopActivityIndicator();
+        LeaderboardsUpdate();
+        AchievementsUpdate();
+        Enable_Buttons();
+        return;
+    }
+    if (!gs || mWaitingForAuth || gs->is_authenticated()) return;
+    mWaitingForAuth = true;
+    gs->authenticate([self = object().get_ref<GPautentication>()](bool success) {
+        GPautentication* me = self.get();
+        if (!me) return;  // the scene has changed since the request
+        if (success) {
+            me->mWaitingForAuth = false;
+            if (kvx::Store* store = me->Store()) progress::set_flag(*store, keys::GPGS_OK);
+            me->Enable_Buttons();
+            me->LeaderboardsUpdate();
+            me->AchievementsUpdate();
+            me->StopActivityIndicator();
+            LogAnalyticsEvent(me->engine(), "game_gpgSuccess");
+        } else {
+            me->StopActivityIndicator();
+            me->mWaitingForAuth = false;
+            me->Disable_Buttons();
+            LogAnalyticsEvent(me->engine(), "game_gpgFailed");
+        }
+    });
+}
+
+void GPautentication::SignOutGP() {
+    if (!HasKey(keys::GPGS_OK)) {
+        HighScoresButton();
+        return;
+    }
+    PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
+    if (GUI_Controller* hub = GUI_Controller::Instance.get()) hub->Open_SignOutGP_GUI();
+}
+
+void GPautentication::SignOut() {
+    if (kvx::GameServices* gs = Platform()) gs->sign_out();
+    if (kvx::Store* store = Store()) progress::clear_flag(*store, keys::GPGS_OK);
+}
+
+void GPautentication::SetButtonColours(float r, float g, float b) {
+    for (const kvx::Ref<kvx::Object>* button : {&GPG_button_achv, &GPG_button_leader}) {
+        kvx::Object* o = button->get();
+        if (!o) continue;
+        if (kvx::Image* image = o->get<kvx::Image>()) image->color = kvx::Vec4(r, g, b, 1.0f);
+    }
+}
+
+void GPautentication::Enable_Buttons() {
+    SetButtonColours(0.26f, 0.67f, 0.24f);
+}
+
+void GPautentication::Disable_Buttons() {
+    SetButtonColours(0.56f, 0.56f, 0.56f);
+}
+
+void GPautentication::LeaderboardsUpdate() {
+    scoreUpdate = HasKey(keys::SumPoints) ? Store()->get_int(keys::SumPoints) : 0;
+    // Sent whatever the sign-in state; a refused report is sent again at the next sign-in.
+    if (kvx::GameServices* gs = Platform()) gs->report_score(KVX3_LEADERBOARD_MAIN, scoreUpdate);
+}
+
+void GPautentication::UpdateLeaderboardsEndLevel() {
+    kvx::GameServices* gs = Platform();
+    if (!gs || !gs->is_authenticated()) return;
+    scoreUpdate = HasKey(keys::SumPoints) ? Store()->get_int(keys::SumPoints) : 0;
+    gs->report_score(KVX3_LEADERBOARD_LEVEL_END, scoreUpdate);
+}
+
+void GPautentication::AchievementsUpdate() {
+    for (const AchievementRow& row : kAchievements)
+        if (HasKey(row.unlock)) (this->*row.report)();
+}
+
+void GPautentication::ReportAchievement(std::string_view id) {
+    kvx::GameServices* gs = Platform();
+    if (gs && gs->is_authenticated()) gs->report_progress(id, 100.0);
+}
+
+void GPautentication::GP_Kivexy_Unlocked() {
+    ReportAchievement(KVX3_ACH_KIVEXY);
+}
+void GPautentication::GP_Owl_Unlocked() {
+    ReportAchievement(KVX3_ACH_OWL);
+}
+void GPautentication::GP_Mug_Unlocked() {
+    ReportAchievement(KVX3_ACH_MUG);
+}
+void GPautentication::GP_Doge_Unlocked() {
+    ReportAchievement(KVX3_ACH_DOGE);
+}
+void GPautentication::GP_Fox_Unlocked() {
+    ReportAchievement(KVX3_ACH_FOX);
+}
+void GPautentication::GP_Steve_Unlocked() {
+    ReportAchievement(KVX3_ACH_STEVE);
+}
+void GPautentication::GP_Chicken_Unlocked() {
+    ReportAchievement(KVX3_ACH_CHICKEN);
+}
+void GPautentication::GP_Sheep_Unlocked() {
+    ReportAchievement(KVX3_ACH_SHEEP);
+}
+void GPautentication::GP_Fred_Unlocked() {
+    ReportAchievement(KVX3_ACH_FRED);
+}
+void GPautentication::GP_Bruno_Unlocked() {
+    ReportAchievement(KVX3_ACH_BRUNO);
+}
+void GPautentication::GP_Rookie_Unlocked() {
+    ReportAchievement(KVX3_ACH_ROOKIE);
+}
+void GPautentication::GP_Jumper_Unlocked() {
+    ReportAchievement(KVX3_ACH_JUMPER);
+}
+void GPautentication::GP_Puncher_Unlocked() {
+    ReportAchievement(KVX3_ACH_PUNCHER);
+}
+void GPautentication::GP_Ghost_Unlocked() {
+    ReportAchievement(KVX3_ACH_GHOST);
+}
+
+void GPautentication::ShowLeaderboards() {
+    PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
+    if (kvx::GameServices* gs = Platform()) gs->show_leaderboards();
+    LogAnalyticsEvent(engine(), "game_gpgLeaderbords");
+}
+
+void GPautentication::ShowAchievements() {
+    PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
+    if (kvx::GameServices* gs = Platform()) gs->show_achievements();
+    LogAnalyticsEvent(engine(), "game_gpgAchievements");
+}
+
+const kvx::OperationTable* GPautentication::operations() const {
+    static const kvx::OperationTable table{
+        KVX_OP(GPautentication, HighScoresButton),
+        KVX_OP(GPautentication, SignOutGP),
+        KVX_OP(GPautentication, SignOut),
+        KVX_OP(GPautentication, Disable_Buttons),
+        KVX_OP(GPautentication, ShowLeaderboards),
+        KVX_OP(GPautentication, ShowAchievements),
+        KVX_OP(GPautentication, UpdateLeaderboardsEndLevel),
+        KVX_OP(GPautentication, GP_Kivexy_Unlocked),
+        KVX_OP(GPautentication, GP_Owl_Unlocked),
+        KVX_OP(GPautentication, GP_Mug_Unlocked),
+        KVX_OP(GPautentication, GP_Doge_Unlocked),
+        KVX_OP(GPautentication, GP_Fox_Unlocked),
+        KVX_OP(GPautentication, GP_Steve_Unlocked),
+        KVX_OP(GPautentication, GP_Chicken_Unlocked),
+        KVX_OP(GPautentication, GP_Sheep_Unlocked),
+        KVX_OP(GPautentication, GP_Fred_Unlocked),
+        KVX_OP(GPautentication, GP_Bruno_Unlocked),
+        KVX_OP(GPautentication, GP_Rookie_Unlocked),
+        KVX_OP(GPautentication, GP_Jumper_Unlocked),
+        KVX_OP(GPautentication, GP_Puncher_Unlocked),
+        KVX_OP(GPautentication, GP_Ghost_Unlocked),
+    };
+    return &table;
+}

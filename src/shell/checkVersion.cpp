@@ -1,0 +1,13 @@
+#include "shell/checkVersion.h"
+
+#include "platform/core/engine.h"
+#include "platform/services/device.h"
+#include "platform/ui/text.h"
+
+void checkVersion::first_frame() {
+    if (const kvx::Device* device = engine().services().device) gameVer = device->version_string();
+    if (kvx::Text* t = versionInSettings.get())
+        t->text = "ver. " + gameVer;
+    else
+        log().error("checkVersion: versionInSettings is not set");
+}
