@@ -6,9 +6,9 @@
 
 #include "audio/AndroidNativeSound.h"
 #include "characters/ImageDisplayXYVertical.h"
+#include "content/character_models.h"
 #include "content/consent_panels.h"
 #include "content/menu_start_objects.h"
-#include "content/character_models.h"
 #include "content/scene_builders.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"

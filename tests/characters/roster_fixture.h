@@ -23,8 +23,8 @@
 #include "platform/ui/button.h"
 #include "platform/ui/swipe_input.h"
 #include "platform/ui/text.h"
-#include "services/skyvane_init_bfr.h"
 #include "progress/progress_keys.h"
+#include "services/skyvane_init_bfr.h"
 #include "shell/GUI_Controller.h"
 #include "support/trace.h"
 

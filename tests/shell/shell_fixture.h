@@ -17,8 +17,8 @@
 #include "platform/core/engine.h"
 #include "platform/services/ads.h"
 #include "platform/ui/button.h"
-#include "services/skyvane_init_bfr.h"
 #include "progress/progress_keys.h"
+#include "services/skyvane_init_bfr.h"
 #include "shell/GUI_Controller.h"
 
 namespace shell_test {
