@@ -14,6 +14,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/swipe_input.h"
+#include "platform/ui/toggle.h"
 #include "services/skyvane_init_bfr.h"
 
 namespace kvx3 {
@@ -362,7 +363,18 @@ ScenarioRunner::Status ScenarioRunner::cmd_press(const Args& a) {
     kvx::Object* object = find_object(name);
     if (!object) return error("press: no object \"" + name + "\"");
     auto* button = object->get<kvx::Button>();
-    if (!button) return error("press: \"" + name + "\" has no button");
+    if (!button) {
+        // A tap on a toggle flips it.
+        if (auto* toggle = object->get<kvx::Toggle>()) {
+            if (!toggle->interactable || !object->active_in_hierarchy()) {
+                warn("\"" + name + "\" is not clickable (hidden or not interactable); nothing happened");
+                return Ok;
+            }
+            toggle->set_is_on(!toggle->is_on());
+            return Ok;
+        }
+        return error("press: \"" + name + "\" has no button or toggle");
+    }
     if (!button->click())
         warn("\"" + name + "\" is not clickable (hidden or not interactable); nothing happened");
     return Ok;

@@ -123,7 +123,7 @@ TEST_F(RunnerTest, PressWithoutAButtonIsAScriptError) {
     EXPECT_EQ(err.str(), "t.scn:2: press: no object \"Nowhere\"\n");
     err.str("");
     EXPECT_EQ(run("press @Panel\n"), ScenarioRunner::Error);
-    EXPECT_EQ(err.str(), "t.scn:1: press: \"Panel\" has no button\n");
+    EXPECT_EQ(err.str(), "t.scn:1: press: \"Panel\" has no button or toggle\n");
     err.str("");
     EXPECT_EQ(run("press Panel\n"), ScenarioRunner::Error);
     EXPECT_EQ(err.str(), "t.scn:1: press: expected @object, got \"Panel\"\n");
