@@ -14,6 +14,18 @@
 namespace {
 
 // Runs a scenario file ("-" for standard input) on a fresh launch of the game.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool kCrashHandlers = false;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool kCrashHandlers = false;
+#else
+constexpr bool kCrashHandlers = true;
+#endif
+#else
+constexpr bool kCrashHandlers = true;
+#endif
+
 int run_script(const kvx3::CommandLine& cl, const std::string& script) {
     std::ifstream file;
     std::istream* in = &std::cin;
@@ -29,6 +41,10 @@ int run_script(const kvx3::CommandLine& cl, const std::string& script) {
         source = script;
     }
     kvx3::GameApp app(cl.app);
+    // A run that keeps its data also keeps a crash report (while the player allows it). The
+    // sanitizer builds keep their own handlers, which report more.
+    if (kCrashHandlers && app.data_dir() != ":memory:")
+        app.analytics_platform().install_crash_handlers();
     kvx3::ScenarioRunner runner(app, std::cout, std::cerr);
     return runner.run(*in, source);
 }
