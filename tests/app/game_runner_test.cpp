@@ -9,24 +9,14 @@
 #include <stdlib.h>
 
 #include "game_app.h"
+#include "runner_fixture.h"
 #include "scenario_runner.h"
 
 using kvx3::ScenarioRunner;
 
 namespace {
 
-struct GameRunnerTest : ::testing::Test {
-    kvx3::AppOptions options = [] {
-        kvx3::AppOptions o;
-        o.data_dir = ":memory:";
-        return o;
-    }();
-    kvx3::GameApp app{options};
-    std::ostringstream out;
-    std::ostringstream err;
-    ScenarioRunner runner{app, out, err};
-    int run(const std::string& text) { return runner.run_text(text, "g.scn"); }
-};
+struct GameRunnerTest : kvx3_test::RunnerOnGame {};
 
 TEST_F(GameRunnerTest, DumpOfAFreshMenu) {
     ASSERT_EQ(run("start\ndump\n"), 0) << err.str();

@@ -12,6 +12,7 @@
 #include "platform/ui/text.h"
 #include "scenario_runner.h"
 #include "services/skyvane_init_bfr.h"
+#include "support/memory_app.h"
 
 namespace kvx3_test {
 
@@ -69,20 +70,21 @@ inline void build_fixture(kvx::Engine& e) {
     hero.set_position({1.5f, 2.0f, -3.0f});
 }
 
-struct RunnerTest : ::testing::Test {
-    kvx3::AppOptions options = [] {
-        kvx3::AppOptions o;
-        o.data_dir = ":memory:";
-        return o;
-    }();
+// The game in memory with a runner around it; scripts run as "t.scn".
+struct RunnerOnGame : ::testing::Test {
+    kvx3::AppOptions options = test_support::memory_options();
     kvx3::GameApp app{options};
     std::ostringstream out;
     std::ostringstream err;
     kvx3::ScenarioRunner runner{app, out, err};
 
+    int run(const std::string& text) { return runner.run_text(text, "t.scn"); }
+};
+
+// The same with the fixture scene registered.
+struct RunnerTest : RunnerOnGame {
     void SetUp() override { app.engine().scenes().add(kFixtureScene, "fixture", build_fixture); }
 
-    int run(const std::string& text) { return runner.run_text(text, "t.scn"); }
     Probe& probe() { return *app.engine().find_object("Probe")->get<Probe>(); }
 };
 

@@ -26,6 +26,8 @@
 #include "progress/progress_keys.h"
 #include "services/skyvane_init_bfr.h"
 #include "shell/GUI_Controller.h"
+#include "support/memory_app.h"
+#include "support/scene_queries.h"
 #include "support/trace.h"
 
 namespace characters_test {
@@ -98,13 +100,7 @@ private:
     }
 };
 
-inline kvx3::AppOptions memory_options(int width = 1280, int height = 720) {
-    kvx3::AppOptions o;
-    o.data_dir = ":memory:";
-    o.screen_width = width;
-    o.screen_height = height;
-    return o;
-}
+using test_support::memory_options;
 
 // The entries starting with one of the prefixes, in order.
 inline Trace only(const Trace& t, std::vector<std::string_view> prefixes) {
@@ -118,7 +114,9 @@ inline Trace only(const Trace& t, std::vector<std::string_view> prefixes) {
     return out;
 }
 
-class CharactersTest : public ::testing::Test {
+class CharactersTest : public ::testing::Test, public test_support::SceneQueries<CharactersTest> {
+    friend class test_support::SceneQueries<CharactersTest>;
+
 protected:
     kvx::SilentSamplePool pool{nullptr};
     kvx3::GameApp app;
@@ -138,26 +136,6 @@ protected:
     kvx::Engine& engine() { return app.engine(); }
     Trace trace() { return recorder.take(); }
     void forget() { recorder.take(); }
-
-    kvx::Object* find(std::string_view name) { return engine().find_object(name); }
-    bool exists(std::string_view name) { return find(name) != nullptr; }
-    bool active(std::string_view name) {
-        kvx::Object* o = find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o && o->active_self();
-    }
-    std::string text(std::string_view name) {
-        kvx::Object* o = find(name);
-        kvx::Text* t = o ? o->get<kvx::Text>() : nullptr;
-        EXPECT_NE(t, nullptr) << name;
-        return t ? t->text : std::string();
-    }
-    std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine().log().lines())
-            if (l.level == kvx::Log::Level::Error) out.push_back(l.text);
-        return out;
-    }
 
     // A probe on its own object, standing in for a collaborator.
     kvx::Object& probe(std::string name) {

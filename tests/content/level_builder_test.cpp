@@ -35,6 +35,7 @@
 #include "progress/progress_keys.h"
 #include "services/skyvane_init_bfr.h"
 #include "shell/GUI_Controller.h"
+#include "support/memory_app.h"
 
 namespace {
 
@@ -74,11 +75,7 @@ kvx::Vec3 centre(int column, int row) {
             (4.5f - static_cast<float>(row)) * 2.0f};
 }
 
-kvx3::AppOptions memory_options() {
-    kvx3::AppOptions o;
-    o.data_dir = ":memory:";
-    return o;
-}
+using test_support::memory_options;
 
 // A folder of level files for one test.
 class LevelFolder {

@@ -21,6 +21,7 @@
 #include "player/UltimateController.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
+#include "support/memory_app.h"
 
 namespace {
 
@@ -28,11 +29,7 @@ using content::CharacterModel;
 
 constexpr int kLevel = 3;  // level3_s01: the start faces west along a corridor of four cells
 
-kvx3::AppOptions memory_options() {
-    kvx3::AppOptions o;
-    o.data_dir = ":memory:";
-    return o;
-}
+using test_support::memory_options;
 
 class LevelCharactersTest : public ::testing::Test {
 protected:

@@ -34,6 +34,8 @@
 #include "progress/progress_keys.h"
 #include "services/skyvane_init_bfr.h"
 #include "shell/GUI_Controller.h"
+#include "support/memory_app.h"
+#include "support/scene_queries.h"
 #include "support/trace.h"
 
 namespace level_test {
@@ -113,13 +115,11 @@ struct LevelSetup {
     std::string sceneName{};                  // empty: the level id's own name
 };
 
-inline kvx3::AppOptions memory_options() {
-    kvx3::AppOptions o;
-    o.data_dir = ":memory:";
-    return o;
-}
+using test_support::memory_options;
 
-class LevelTest : public ::testing::Test {
+class LevelTest : public ::testing::Test, public test_support::SceneQueries<LevelTest> {
+    friend class test_support::SceneQueries<LevelTest>;
+
 protected:
     // One physics step per frame: counts below are in steps.
     static constexpr double kStep = 0.02;
@@ -198,25 +198,6 @@ protected:
         EXPECT_NE(e, nullptr) << "no exit";
         static EndTimer2 none;
         return e ? *e : none;
-    }
-    kvx::Object* find(std::string_view name) { return engine().find_object(name); }
-    bool exists(std::string_view name) { return find(name) != nullptr; }
-    bool active(std::string_view name) {
-        kvx::Object* o = find(name);
-        EXPECT_NE(o, nullptr) << name;
-        return o && o->active_self();
-    }
-    std::string text(std::string_view name) {
-        kvx::Object* o = find(name);
-        kvx::Text* t = o ? o->get<kvx::Text>() : nullptr;
-        EXPECT_NE(t, nullptr) << name;
-        return t ? t->text : std::string();
-    }
-    std::vector<std::string> errors() {
-        std::vector<std::string> out;
-        for (const auto& l : engine().log().lines())
-            if (l.level == kvx::Log::Level::Error) out.push_back(l.text);
-        return out;
     }
 
 private:

@@ -14,14 +14,11 @@
 #include "platform/services/local_ads.h"
 #include "services/skyvane_init_bfr.h"
 #include "shell/GUI_Controller.h"
+#include "support/memory_app.h"
 
 namespace ads_test {
 
-inline kvx3::AppOptions memory_options() {
-    kvx3::AppOptions o;
-    o.data_dir = ":memory:";
-    return o;
-}
+using test_support::memory_options;
 
 class AdsGameTest : public ::testing::Test {
 protected:

@@ -17,14 +17,11 @@
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
 #include "services/skyvane_init_bfr.h"
+#include "support/memory_app.h"
 
 namespace {
 
-kvx3::AppOptions memory_options() {
-    kvx3::AppOptions o;
-    o.data_dir = ":memory:";
-    return o;
-}
+using test_support::memory_options;
 
 class RemoteSwitchesTest : public ::testing::Test {
 protected:

@@ -25,14 +25,11 @@
 #include "shell/CookieConsentScript.h"
 #include "shell/GUI_Controller.h"
 #include "shell/privacy_links.h"
+#include "support/memory_app.h"
 
 namespace {
 
-kvx3::AppOptions memory_options() {
-    kvx3::AppOptions o;
-    o.data_dir = ":memory:";
-    return o;
-}
+using test_support::memory_options;
 
 // Each event with the state of the services at the moment it was sent, so "before" and "after"
 // can be told apart.

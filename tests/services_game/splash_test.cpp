@@ -18,6 +18,7 @@
 #include "shell/GUI_Controller.h"
 #include "shell/InternetChecker.h"
 #include "shell/splash_screen.h"
+#include "support/memory_app.h"
 
 namespace {
 
@@ -31,11 +32,7 @@ public:
     }
 };
 
-kvx3::AppOptions memory_options() {
-    kvx3::AppOptions o;
-    o.data_dir = ":memory:";
-    return o;
-}
+using test_support::memory_options;
 
 class MenuStartTest : public ::testing::Test {
 protected:

@@ -20,6 +20,7 @@
 #include "progress/progress_keys.h"
 #include "services/skyvane_init_bfr.h"
 #include "shell/GUI_Controller.h"
+#include "support/memory_app.h"
 
 namespace shell_test {
 
@@ -61,13 +62,7 @@ inline constexpr std::array<NamedFlag, 5> kLevelFlags{{
     {"inNoInternetInGame", &GUI_Controller::inNoInternetInGame},
 }};
 
-inline kvx3::AppOptions memory_options(int width = 1280, int height = 720) {
-    kvx3::AppOptions o;
-    o.data_dir = ":memory:";
-    o.screen_width = width;
-    o.screen_height = height;
-    return o;
-}
+using test_support::memory_options;
 
 class ShellTest : public ::testing::Test {
 protected:
