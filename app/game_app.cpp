@@ -30,7 +30,8 @@ GameApp::GameApp(const AppOptions& options)
     : options_(options),
       data_dir_(choose_data_dir(options_, engine_.log())),
       sample_pool_(&engine_.log(), kvx::default_sounds_dir(),
-                   data_dir_ == ":memory:" ? std::string() : data_dir_) {
+                   data_dir_ == ":memory:" ? std::string() : data_dir_),
+      audio_clips_(&engine_.log(), {kvx::default_music_dir(), kvx::default_sounds_dir()}) {
     if (options_.fps <= 0) options_.fps = 60;
     reset_game_statics();
     engine_.log().set_stderr(options_.log_to_stderr);
@@ -72,6 +73,26 @@ GameApp::GameApp(const AppOptions& options)
     engine_.services().wall_clock = &wall_clock_;
     engine_.services().rate_us = rate_us_.get();
     engine_.services().sample_pool = &sample_pool_;
+    engine_.services().audio_clips = &audio_clips_;
+    if (!options_.headless) {
+        // Sound through the speakers when there is a device; else the silent pool stays.
+        audio_device_ = kvx::OpenAlDevice::open(
+            engine_.log(), options_.audio_device.empty() ? nullptr : options_.audio_device.c_str());
+        if (audio_device_) {
+            openal_pool_ = std::make_unique<kvx::OpenAlSamplePool>(
+                *audio_device_, &engine_.log(), kvx::default_sounds_dir(),
+                data_dir_ == ":memory:" ? std::string() : data_dir_);
+            audio_output_ = std::make_unique<kvx::OpenAlAudioOutput>(*audio_device_);
+            engine_.services().sample_pool = openal_pool_.get();
+            // Driven from inside the frame, so any loop that runs the engine is heard.
+            kvx::Object& driver_object = engine_.create_object("AudioOutput");
+            engine_.keep_across_loads(driver_object);
+            kvx::AudioOutputDriver& driver = driver_object.add<kvx::AudioOutputDriver>();
+            driver.output = audio_output_.get();
+            driver.on_pause = [pool = openal_pool_.get()](bool paused) { pool->pause_all(paused); };
+            engine_.activate_pending();
+        }
+    }
     physics_.attach(engine_);
     engine_.services().gui = &gui_;
     // Each frame's immediate-mode passes start from a clean slate; the window draws the calls.
@@ -81,6 +102,7 @@ GameApp::GameApp(const AppOptions& options)
 
 GameApp::~GameApp() {
     engine_.shutdown();
+    if (audio_output_) audio_output_->stop_all();
     engine_.log().close_file();
 }
 
@@ -102,7 +124,12 @@ void GameApp::seconds(double s) {
 }
 
 std::vector<std::string> GameApp::take_sample_plays() {
-    return sample_pool_.take_new_plays();
+    return active_sample_pool().take_new_plays();
+}
+
+kvx::SamplePool& GameApp::active_sample_pool() {
+    if (openal_pool_) return *openal_pool_;
+    return sample_pool_;
 }
 
 }  // namespace kvx3

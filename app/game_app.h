@@ -4,6 +4,10 @@
 #include <string>
 #include <vector>
 
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/openal_device.h"
+#include "platform/audio/openal_output.h"
+#include "platform/audio/openal_sample_pool.h"
 #include "platform/audio/silent_sample_pool.h"
 #include "platform/core/engine.h"
 #include "platform/physics/physics_world.h"
@@ -33,6 +37,9 @@ struct AppOptions {
     // Headless runs see the network as a wired connection, whatever the machine has, so that
     // scenarios do not depend on it (`net` changes it).
     bool headless = true;
+    // Not headless: the audio device to open (empty: the system's default). With none to open
+    // the game plays silently.
+    std::string audio_device;
 };
 
 // One run of the game: the engine with the game's scenes and the local services wired in.
@@ -60,7 +67,17 @@ public:
     kvx::WallClock& wall_clock() { return wall_clock_; }
     kvx::Device& device() { return *device_; }
     kvx::LocalRateUsDialog& rate_us() { return *rate_us_; }
+    // The silent pool: the one in use when headless or with no audio device.
     kvx::SilentSamplePool& sample_pool() { return sample_pool_; }
+    // The pool the game plays its effects through (OpenAL when a device is open).
+    kvx::SamplePool& active_sample_pool();
+    kvx::AudioClipLibrary& audio_clips() { return audio_clips_; }
+    // The OpenAL pieces; null when headless or with no audio device. The output follows the
+    // scene from inside each frame, and pauses with the engine's application_pause (the effects
+    // pool too).
+    kvx::OpenAlDevice* audio_device() { return audio_device_.get(); }
+    kvx::OpenAlAudioOutput* audio_output() { return audio_output_.get(); }
+
     kvx::PhysicsWorld& physics() { return physics_; }
     kvx::ImmediateGui& gui() { return gui_; }
     const AppOptions& options() const { return options_; }
@@ -84,6 +101,11 @@ private:
     std::unique_ptr<kvx::LocalAdService> ads_;
     std::unique_ptr<kvx::LocalRateUsDialog> rate_us_;
     kvx::SilentSamplePool sample_pool_;
+    kvx::AudioClipLibrary audio_clips_;
+    // Declared before what plays through it, so it closes last.
+    std::unique_ptr<kvx::OpenAlDevice> audio_device_;
+    std::unique_ptr<kvx::OpenAlSamplePool> openal_pool_;
+    std::unique_ptr<kvx::OpenAlAudioOutput> audio_output_;
     kvx::PhysicsWorld physics_;
     kvx::ImmediateGui gui_{engine_};
 };

@@ -1,4 +1,4 @@
-// kvx3: the game, or with --headless --script the same game driven by a scenario.
+// kvx3: the game in its window, or with --headless --script the same game driven by a scenario.
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -10,6 +10,7 @@
 #include "options.h"
 #include "scenario_runner.h"
 #include "version.h"
+#include "windowed_game.h"
 
 namespace {
 
@@ -49,15 +50,6 @@ int run_script(const kvx3::CommandLine& cl, const std::string& script) {
     return runner.run(*in, source);
 }
 
-// The windowed game. Until the window exists this plays the demo scenario headless and tells the
-// player what happens in it.
-int run_windowed(const kvx3::CommandLine& cl) {
-    const std::string demo = std::string(KVX3_ASSETS_DIR) + "/demo.scn";
-    std::cout << "kvx3 " << kvx3::version_string()
-              << ": this build has no window; playing the demo (" << demo << ")\n";
-    return run_script(cl, demo);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -78,6 +70,6 @@ int main(int argc, char** argv) {
         case kvx3::CommandLine::Action::Run:
             break;
     }
-    if (!cl.script.empty()) return run_script(cl, cl.script);
-    return run_windowed(cl);
+    if (cl.headless) return run_script(cl, cl.script);
+    return kvx3::run_windowed_game(cl, std::cout, std::cerr, kCrashHandlers);
 }

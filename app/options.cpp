@@ -108,7 +108,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
 std::string usage_text() {
     return "usage: kvx3 [options]\n"
            "\n"
-           "Without --headless the game starts (for now: the demo scenario, played headless).\n"
+           "Without --headless the game opens its window (F1 developer overlay, F11\n"
+           "fullscreen); with --script as well, the scenario runs in the window.\n"
            "\n"
            "  --headless            run with no window, driven by --script\n"
            "  --script FILE|-       scenario to run (- reads standard input)\n"

@@ -16,6 +16,7 @@
 #include "platform/ui/swipe_input.h"
 #include "platform/ui/toggle.h"
 #include "services/skyvane_init_bfr.h"
+#include "windowed_game.h"
 
 namespace kvx3 {
 
@@ -99,6 +100,8 @@ const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view nam
         {"clock", 1, 1, "clock +MINUTES", [](R& r, const Args& a) { return r.cmd_clock(a); }},
         {"analytics", 1, 1, "analytics ready|unavailable",
          [](R& r, const Args& a) { return r.cmd_analytics(a); }},
+        {"screenshot", 1, 1, "screenshot PATH",
+         [](R& r, const Args& a) { return r.cmd_screenshot(a); }},
         {"expect", 1, SIZE_MAX, "expect WHAT ...",
          [](R& r, const Args& a) { return r.cmd_expect(a); }},
     };
@@ -265,6 +268,15 @@ ScenarioRunner::Status ScenarioRunner::cmd_call(const Args& a) {
     kvx::OpArg converted;
     kvx::convert_arg(raw, op->kind, converted);
     op->invoke(*b, converted);
+    return Ok;
+}
+
+// A PNG of the current frame: the window's last frame, or (headless) the frame drawn offscreen.
+ScenarioRunner::Status ScenarioRunner::cmd_screenshot(const Args& a) {
+    std::string why;
+    const bool written = screenshot_ ? screenshot_(a[0].text, why)
+                                     : write_offscreen_screenshot(app_, a[0].text, why);
+    if (!written) return error("screenshot: " + why);
     return Ok;
 }
 

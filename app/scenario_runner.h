@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <string>
 #include <string_view>
@@ -32,6 +33,11 @@ public:
     // Runs every line of `in`; `source` names it in messages (the file name, or "stdin").
     int run(std::istream& in, std::string_view source);
     int run_text(std::string_view text, std::string_view source = "script");
+
+    // How `screenshot PATH` takes the picture of the current frame: writes the PNG, or gives
+    // false with the reason. Without one the frame is drawn offscreen (headless runs).
+    using ScreenshotTaker = std::function<bool(const std::string& path, std::string& error)>;
+    void set_screenshot_taker(ScreenshotTaker taker) { screenshot_ = std::move(taker); }
 
     int failures() const { return failures_; }
     const Observed& observed() const { return seen_; }
@@ -90,6 +96,7 @@ private:
     Status cmd_mark(const Args& a);
     Status cmd_say(const Args& a);
     Status cmd_analytics(const Args& a);
+    Status cmd_screenshot(const Args& a);
     Status cmd_expect(const Args& a);  // scenario_expect.cpp
 
     // Expectations (scenario_expect.cpp).
@@ -116,6 +123,7 @@ private:
     int line_ = 0;
     int failures_ = 0;
     Observed seen_;
+    ScreenshotTaker screenshot_;
 };
 
 }  // namespace kvx3

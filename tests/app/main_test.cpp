@@ -78,12 +78,12 @@ TEST(Main, ScriptStatusesFromStandardInput) {
 }
 
 // Until the window exists, the game without --headless plays the demo and tells it in words.
-TEST(Main, WithoutHeadlessTheDemoIsPlayed) {
-    Result r = run_kvx3("--data-dir :memory:");
-    EXPECT_EQ(r.status, 0);
-    EXPECT_NE(r.output.find("playing the demo"), std::string::npos) << r.output;
+TEST(Main, TheDemoScenarioPlaysHeadless) {
+    // What the run command plays on a machine without a display.
+    const std::string demo = std::string(KVX3_ASSETS_DIR) + "/demo.scn";
+    Result r = run_kvx3("--headless --data-dir :memory: --script " + demo);
+    EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("End of the demo."), std::string::npos) << r.output;
-    EXPECT_EQ(r.output.find("{\"frame\""), std::string::npos) << r.output;
 }
 
 }  // namespace

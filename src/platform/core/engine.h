@@ -131,6 +131,9 @@ public:
     int screen_height = 720;
     int quality_level = 3;
     float listener_volume = 1.0f;  // master volume of every engine audio source, 0 to 1
+    // The device's interface language, a name of the platform's language list (see
+    // system_language.h). English until the application hands over the device's own.
+    std::string system_language = "English";
 
     // Used by objects and behaviours.
     void on_active_changed(Object& object, bool active);

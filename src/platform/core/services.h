@@ -12,6 +12,7 @@ class AnalyticsPlatform;
 class GameServices;
 class Device;
 class WallClock;
+class AudioClipLibrary;
 
 // The outside world as the engine hands it to behaviours. Slots are filled by the application
 // (or a test fixture); an unset slot means the service is absent.
@@ -27,6 +28,7 @@ struct Services {
     GameServices* game_services = nullptr;
     Device* device = nullptr;         // reachability, links, sharing, version, screen, quality
     WallClock* wall_clock = nullptr;  // the reward timers' clock (the runner can move it)
+    AudioClipLibrary* audio_clips = nullptr;  // music, voices and other clips by file name
 };
 
 }  // namespace kvx

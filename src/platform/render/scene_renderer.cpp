@@ -2,22 +2,572 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <map>
+#include <unordered_map>
+
+#include "platform/core/engine.h"
+#include "platform/render/batching.h"
+#include "platform/render/camera.h"
+#include "platform/render/camera_filters.h"
+#include "platform/render/gl_program.h"
+#include "platform/render/light.h"
+#include "platform/render/meshes.h"
+#include "platform/render/particles.h"
+#include "platform/render/post_effects.h"
+#include "platform/render/render_environment.h"
+#include "platform/render/render_math.h"
+#include "platform/render/scene_shaders.h"
+#include "platform/render/textures.h"
+
 namespace kvx {
 
-struct SceneRenderer::State {};
+namespace {
+
+constexpr int kMaxPointLights = 4;
+
+struct SolidProgram {
+    GLuint id = 0;
+    GLint view_proj, texture, lit, two_sided, additive, eye, sun_direction, sun_colour, ambient,
+        point_count, point_position, point_colour, specular, fog, fog_colour;
+};
+
+struct PostProgram {
+    GLuint id = 0;
+    GLint source, time, strength, size;
+};
+
+struct ParticleInstance {
+    Vec4 position_size;
+    Vec4 colour;
+    Vec4 velocity_look;
+};
+
+// What one frame is lit by.
+struct Lighting {
+    Vec3 sun_direction{0.0f, -1.0f, 0.0f};
+    Vec3 sun_colour{1.0f};
+    Vec3 ambient{0.35f, 0.35f, 0.4f};
+    int points = 0;
+    std::array<Vec4, kMaxPointLights> point_position{};
+    std::array<Vec3, kMaxPointLights> point_colour{};
+    Vec3 sky_top{0.35f, 0.55f, 0.85f};
+    Vec3 sky_horizon{0.75f, 0.85f, 0.95f};
+    bool fog = false;
+    Vec3 fog_colour{0.7f, 0.75f, 0.8f};
+    float fog_start = 30.0f;
+    float fog_end = 120.0f;
+};
+
+// A stored mesh of a level piece: uploaded once, dropped when its last owner is gone.
+struct SharedMesh {
+    std::weak_ptr<const MeshData> owner;
+    GpuMesh gpu;
+    bool usable = false;
+};
+
+Lighting gather_lighting(Engine& engine, const Vec3& eye, int max_points) {
+    Lighting out;
+    // The default sun: from above, a little from behind the left shoulder, so that walls facing
+    // different ways do not look alike.
+    out.sun_direction = glm::normalize(Vec3(0.3f, -1.0f, 0.45f));
+    bool have_sun = false, have_environment = false;
+    struct Point {
+        float distance;
+        Vec4 position;
+        Vec3 colour;
+    };
+    std::vector<Point> points;
+    for (const auto& owned : engine.objects()) {
+        const Object& o = *owned;
+        if (!o.alive() || !o.active_in_hierarchy()) continue;
+        for (const auto& c : o.components()) {
+            if (!c->alive()) continue;
+            if (const auto* light = dynamic_cast<const Light*>(c.get())) {
+                if (!light->enabled) continue;
+                const Vec3 colour = light->colour * std::max(light->intensity, 0.0f);
+                if (light->type == Light::Type::Directional) {
+                    if (have_sun) continue;
+                    have_sun = true;
+                    const Vec3 f = o.forward();
+                    out.sun_direction = glm::length(f) > 1e-6f ? glm::normalize(f) : Vec3(0, -1, 0);
+                    out.sun_colour = colour;
+                } else if (light->range > 0.0f) {
+                    const Vec3 p = o.position();
+                    points.push_back({glm::length(p - eye), Vec4(p, light->range), colour});
+                }
+            } else if (const auto* env = dynamic_cast<const RenderEnvironment*>(c.get())) {
+                if (have_environment) continue;
+                have_environment = true;
+                out.sky_top = env->sky_top;
+                out.sky_horizon = env->sky_horizon;
+                out.ambient = env->ambient;
+                out.fog = env->fog;
+                out.fog_colour = env->fog_colour;
+                out.fog_start = env->fog_start;
+                out.fog_end = env->fog_end;
+            }
+        }
+    }
+    std::stable_sort(points.begin(), points.end(),
+                     [](const Point& a, const Point& b) { return a.distance < b.distance; });
+    out.points = std::min(static_cast<int>(points.size()), max_points);
+    for (int i = 0; i < out.points; ++i) {
+        out.point_position[static_cast<size_t>(i)] = points[static_cast<size_t>(i)].position;
+        out.point_colour[static_cast<size_t>(i)] = points[static_cast<size_t>(i)].colour;
+    }
+    return out;
+}
+
+bool filter_on(const Behaviour* filter) {
+    return filter && filter->is_active_and_enabled();
+}
+
+}  // namespace
+
+struct SceneRenderer::State {
+    explicit State(const std::string& textures_dir) : textures(textures_dir) {}
+
+    SolidProgram solid;
+    GLuint sky = 0;
+    GLint sky_inverse = -1, sky_top = -1, sky_horizon = -1;
+    GLuint particle = 0;
+    GLint particle_view = -1, particle_projection = -1;
+    PostProgram earthquake, television;
+
+    std::map<ShapeKind, GpuMesh> primitives;
+    std::map<int, GpuMesh> capsules;  // by height over diameter, in hundredths
+    std::unordered_map<const MeshData*, SharedMesh> meshes;
+    TextureCache textures;
+
+    GLuint instance_buffer = 0;
+    GLuint particle_buffer = 0;
+    GLuint particle_vao = 0;
+    GLuint empty_vao = 0;
+    std::array<RenderTarget, 2> targets;
+    bool filters_usable = true;
+
+    SceneDraws draws;
+    std::vector<Instance> instances;
+    std::vector<ParticleInstance> particles;
+    uint64_t frames = 0;
+
+    ~State() {
+        auto drop = [](GLuint& program) {
+            if (program) glDeleteProgram(program);
+            program = 0;
+        };
+        drop(solid.id);
+        drop(sky);
+        drop(particle);
+        drop(earthquake.id);
+        drop(television.id);
+        for (auto& [kind, mesh] : primitives) release(mesh);
+        for (auto& [key, mesh] : capsules) release(mesh);
+        for (auto& [key, mesh] : meshes) release(mesh.gpu);
+        textures.clear();
+        for (RenderTarget& t : targets) t.release();
+        if (instance_buffer) glDeleteBuffers(1, &instance_buffer);
+        if (particle_buffer) glDeleteBuffers(1, &particle_buffer);
+        if (particle_vao) glDeleteVertexArrays(1, &particle_vao);
+        if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
+    }
+
+    const GpuMesh* mesh_for(const Batch& batch, Log& log) {
+        const MeshKey& key = batch.key.mesh;
+        if (key.kind == ShapeKind::Capsule) {
+            auto it = capsules.find(key.variant);
+            if (it == capsules.end())
+                it = capsules
+                         .emplace(key.variant,
+                                  upload(make_capsule(static_cast<float>(key.variant) / 100.0f)))
+                         .first;
+            return &it->second;
+        }
+        if (key.kind == ShapeKind::Mesh) {
+            SharedMesh& m = meshes[key.mesh];
+            if (m.owner.lock() != batch.mesh) {
+                // New, or a new mesh where an old one lived: upload (again).
+                release(m.gpu);
+                m.owner = batch.mesh;
+                Geometry g;
+                std::string why;
+                m.usable = geometry_from_mesh(*batch.mesh, &g, &why);
+                if (m.usable)
+                    m.gpu = upload(g);
+                else
+                    log.warning("mesh not drawn: " + why);
+            }
+            return m.usable ? &m.gpu : nullptr;
+        }
+        auto it = primitives.find(key.kind);
+        return it == primitives.end() ? nullptr : &it->second;
+    }
+
+    // Meshes whose owners are all gone.
+    void drop_stale_meshes() {
+        for (auto it = meshes.begin(); it != meshes.end();) {
+            if (it->second.owner.expired()) {
+                release(it->second.gpu);
+                it = meshes.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+};
 
 SceneRenderer::SceneRenderer(std::string textures_dir) : textures_dir_(std::move(textures_dir)) {}
 SceneRenderer::~SceneRenderer() = default;
 
-bool SceneRenderer::init(std::string*) {
-    state_ = std::make_unique<State>();
+bool SceneRenderer::init(std::string* error) {
+    state_.reset();
+    auto s = std::make_unique<State>(textures_dir_);
+    std::string why;
+    auto fail = [&](const char* what) {
+        if (error) *error = std::string(what) + ": " + why;
+        return false;
+    };
+
+    s->solid.id = build_program(shaders::kSolidVertex, shaders::kSolidFragment, &why);
+    if (!s->solid.id) return fail("solid shader");
+    SolidProgram& p = s->solid;
+    p.view_proj = glGetUniformLocation(p.id, "u_view_proj");
+    p.texture = glGetUniformLocation(p.id, "u_texture");
+    p.lit = glGetUniformLocation(p.id, "u_lit");
+    p.two_sided = glGetUniformLocation(p.id, "u_two_sided");
+    p.additive = glGetUniformLocation(p.id, "u_additive");
+    p.eye = glGetUniformLocation(p.id, "u_eye");
+    p.sun_direction = glGetUniformLocation(p.id, "u_sun_direction");
+    p.sun_colour = glGetUniformLocation(p.id, "u_sun_colour");
+    p.ambient = glGetUniformLocation(p.id, "u_ambient");
+    p.point_count = glGetUniformLocation(p.id, "u_point_count");
+    p.point_position = glGetUniformLocation(p.id, "u_point_position");
+    p.point_colour = glGetUniformLocation(p.id, "u_point_colour");
+    p.specular = glGetUniformLocation(p.id, "u_specular");
+    p.fog = glGetUniformLocation(p.id, "u_fog");
+    p.fog_colour = glGetUniformLocation(p.id, "u_fog_colour");
+
+    s->sky = build_program(shaders::kFullscreenVertex, shaders::kSkyFragment, &why);
+    if (!s->sky) return fail("sky shader");
+    s->sky_inverse = glGetUniformLocation(s->sky, "u_inverse_view_proj");
+    s->sky_top = glGetUniformLocation(s->sky, "u_top");
+    s->sky_horizon = glGetUniformLocation(s->sky, "u_horizon");
+
+    s->particle = build_program(shaders::kParticleVertex, shaders::kParticleFragment, &why);
+    if (!s->particle) return fail("particle shader");
+    s->particle_view = glGetUniformLocation(s->particle, "u_view");
+    s->particle_projection = glGetUniformLocation(s->particle, "u_projection");
+
+    auto post = [&](PostProgram& out, const char* fragment) {
+        out.id = build_program(shaders::kFullscreenVertex, fragment, &why);
+        if (!out.id) return false;
+        out.source = glGetUniformLocation(out.id, "u_source");
+        out.time = glGetUniformLocation(out.id, "u_time");
+        out.strength = glGetUniformLocation(out.id, "u_strength");
+        out.size = glGetUniformLocation(out.id, "u_size");
+        return true;
+    };
+    if (!post(s->earthquake, shaders::kEarthquakeFragment)) return fail("earthquake shader");
+    if (!post(s->television, shaders::kTelevisionFragment)) return fail("television shader");
+
+    s->primitives[ShapeKind::Box] = upload(make_box());
+    s->primitives[ShapeKind::Plane] = upload(make_plane());
+    s->primitives[ShapeKind::Sphere] = upload(make_sphere());
+    s->primitives[ShapeKind::Cylinder] = upload(make_cylinder());
+    s->primitives[ShapeKind::Cone] = upload(make_cone());
+    glGenBuffers(1, &s->instance_buffer);
+
+    glGenVertexArrays(1, &s->particle_vao);
+    glBindVertexArray(s->particle_vao);
+    glGenBuffers(1, &s->particle_buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, s->particle_buffer);
+    for (GLuint i = 0; i < 3; ++i) {
+        glEnableVertexAttribArray(i);
+        glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                              reinterpret_cast<const void*>(i * sizeof(Vec4)));
+        glVertexAttribDivisor(i, 1);
+    }
+    glBindVertexArray(0);
+    glGenVertexArrays(1, &s->empty_vao);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+
+    if (glGetError() != GL_NO_ERROR) {
+        why = "a GL call failed while setting up";
+        return fail("renderer");
+    }
+    state_ = std::move(s);
     return true;
 }
 
-void SceneRenderer::draw(Engine&, int width, int height) {
-    glViewport(0, 0, width, height);
-    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+void SceneRenderer::draw(Engine& engine, int width, int height) {
+    stats_ = Stats{};
+    GLint caller = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &caller);
+    const auto caller_fb = static_cast<GLuint>(caller);
+    width = std::max(width, 1);
+    height = std::max(height, 1);
+
+    Camera* camera = main_camera(engine);
+    if (!state_ || !camera) {
+        glViewport(0, 0, width, height);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        return;
+    }
+    State& s = *state_;
+    ++s.frames;
+    const bool high = engine.quality_level >= 3;
+
+    const Object& eye_object = camera->object();
+    const Vec3 eye = eye_object.position();
+    const float aspect = static_cast<float>(width) / static_cast<float>(height);
+    const Mat4 view = view_matrix(eye_object);
+    const Mat4 projection = projection_matrix(*camera, aspect);
+    const Mat4 view_proj = projection * view;
+
+    const auto* earthquake = eye_object.get<EarthquakeFilter>();
+    const auto* television = eye_object.get<OldTelevisionFilter>();
+    std::vector<const Behaviour*> passes;
+    if (filter_on(earthquake)) passes.push_back(earthquake);
+    if (filter_on(television)) passes.push_back(television);
+
+    // With filters the scene goes to a target of our own (half size at low quality).
+    int scene_w = width, scene_h = height;
+    if (!passes.empty() && s.filters_usable) {
+        if (!high) {
+            scene_w = std::max(1, width / 2);
+            scene_h = std::max(1, height / 2);
+        }
+        if (!s.targets[0].ensure(scene_w, scene_h, high ? 4 : 0, true) ||
+            (passes.size() > 1 && !s.targets[1].ensure(scene_w, scene_h, 0, false))) {
+            engine.log().warning("camera filters are off: no offscreen target on this device");
+            s.filters_usable = false;
+        }
+    }
+    if (!s.filters_usable) passes.clear();
+    if (passes.empty()) {
+        scene_w = width;
+        scene_h = height;
+        glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
+    } else {
+        s.targets[0].bind_for_drawing();
+        stats_.samples = s.targets[0].samples();
+    }
+    stats_.scene_width = scene_w;
+    stats_.scene_height = scene_h;
+    glViewport(0, 0, scene_w, scene_h);
+
+    const Lighting light = gather_lighting(engine, eye, high ? kMaxPointLights : 1);
+    stats_.point_lights = light.points;
+
+    // Sky behind everything.
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClearColor(light.sky_horizon.x, light.sky_horizon.y, light.sky_horizon.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glUseProgram(s.sky);
+    const Mat4 inverse_view_proj = glm::inverse(view_proj);
+    glUniformMatrix4fv(s.sky_inverse, 1, GL_FALSE, &inverse_view_proj[0][0]);
+    glUniform3fv(s.sky_top, 1, &light.sky_top[0]);
+    glUniform3fv(s.sky_horizon, 1, &light.sky_horizon[0]);
+    glBindVertexArray(s.empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.draw_calls;
+
+    // Solids.
+    const Frustum frustum = Frustum::from_view_proj(view_proj);
+    collect_shapes(engine, eye, &s.draws, &frustum);
+    stats_.shapes = s.draws.shapes;
+    stats_.culled = s.draws.culled;
+    s.instances.clear();
+    for (const auto* list : {&s.draws.opaque, &s.draws.transparent, &s.draws.additive})
+        for (const Batch& b : *list)
+            s.instances.insert(s.instances.end(), b.instances.begin(), b.instances.end());
+    glBindBuffer(GL_ARRAY_BUFFER, s.instance_buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
+                 s.instances.empty() ? nullptr : s.instances.data(), GL_STREAM_DRAW);
+
+    const SolidProgram& p = s.solid;
+    glUseProgram(p.id);
+    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, &view_proj[0][0]);
+    glUniform1i(p.texture, 0);
+    glUniform3fv(p.eye, 1, &eye[0]);
+    glUniform3fv(p.sun_direction, 1, &light.sun_direction[0]);
+    glUniform3fv(p.sun_colour, 1, &light.sun_colour[0]);
+    glUniform3fv(p.ambient, 1, &light.ambient[0]);
+    glUniform1i(p.point_count, light.points);
+    glUniform4fv(p.point_position, kMaxPointLights, &light.point_position[0][0]);
+    glUniform3fv(p.point_colour, kMaxPointLights, &light.point_colour[0][0]);
+    glUniform1f(p.specular, high ? 0.25f : 0.0f);
+    const Vec3 fog(light.fog_start, light.fog_end, light.fog ? 1.0f : 0.0f);
+    glUniform3fv(p.fog, 1, &fog[0]);
+    glUniform3fv(p.fog_colour, 1, &light.fog_colour[0]);
+    glActiveTexture(GL_TEXTURE0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+
+    size_t first_instance = 0;
+    auto draw_batches = [&](const std::vector<Batch>& batches) {
+        for (const Batch& b : batches) {
+            const size_t base = first_instance;
+            first_instance += b.instances.size();
+            const GpuMesh* mesh = s.mesh_for(b, engine.log());
+            if (!mesh || mesh->index_count == 0) continue;
+            glBindVertexArray(mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.instance_buffer);
+            const auto stride = static_cast<GLsizei>(sizeof(Instance));
+            const size_t at = base * sizeof(Instance);
+            auto attribute = [&](GLuint location, GLint count, size_t offset) {
+                glEnableVertexAttribArray(location);
+                glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, stride,
+                                      reinterpret_cast<const void*>(at + offset));
+                glVertexAttribDivisor(location, 1);
+            };
+            for (GLuint c = 0; c < 4; ++c)
+                attribute(3 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
+            for (GLuint c = 0; c < 3; ++c)
+                attribute(7 + c, 3, offsetof(Instance, normal) + c * sizeof(Vec3));
+            attribute(10, 4, offsetof(Instance, colour));
+            attribute(11, 4, offsetof(Instance, params));
+
+            const ShapeKind kind = b.key.mesh.kind;
+            const bool two_sided = kind == ShapeKind::Plane || kind == ShapeKind::Mesh;
+            if (two_sided) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                glFrontFace(b.key.mirrored ? GL_CCW : GL_CW);
+            }
+            glUniform1i(p.lit, b.key.lit ? 1 : 0);
+            glUniform1i(p.two_sided, two_sided ? 1 : 0);
+            glUniform1i(p.additive, b.key.additive ? 1 : 0);
+            glBindTexture(GL_TEXTURE_2D, b.key.texture.empty()
+                                             ? s.textures.white()
+                                             : s.textures.get(b.key.texture, engine.log()));
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            ++stats_.draw_calls;
+            ++stats_.batches;
+        }
+    };
+    draw_batches(s.draws.opaque);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    draw_batches(s.draws.transparent);
+    // Light last: added onto everything, hiding nothing.
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE);
+    draw_batches(s.draws.additive);
+    glDisable(GL_CULL_FACE);
+
+    // Particles: see-through ones back to front, then the glowing ones added on top.
+    s.particles.clear();
+    size_t additive_from = 0;
+    {
+        struct Sorted {
+            float depth;
+            ParticleInstance p;
+        };
+        std::vector<Sorted> blended;
+        std::vector<ParticleInstance> glowing;
+        for (const auto& owned : engine.objects()) {
+            if (!owned->alive() || !owned->active_in_hierarchy()) continue;
+            for (ParticleEmitter* e : owned->get_all<ParticleEmitter>()) {
+                if (!e->is_enabled()) continue;
+                const bool additive = e->look == ParticleEmitter::Look::Sparkle ||
+                                      e->look == ParticleEmitter::Look::Fire ||
+                                      e->look == ParticleEmitter::Look::Rays;
+                const float look = static_cast<float>(static_cast<int>(e->look));
+                for (const ParticleEmitter::Particle& q : e->particles()) {
+                    ParticleInstance pi{Vec4(q.position, e->size_of(q)),
+                                        glm::clamp(e->colour_of(q), Vec4(0.0f), Vec4(1.0f)),
+                                        Vec4(q.velocity, look)};
+                    if (additive)
+                        glowing.push_back(pi);
+                    else
+                        blended.push_back({(view * Vec4(q.position, 1.0f)).z, pi});
+                }
+            }
+        }
+        std::stable_sort(blended.begin(), blended.end(),
+                         [](const Sorted& a, const Sorted& b) { return a.depth > b.depth; });
+        for (const Sorted& b : blended) s.particles.push_back(b.p);
+        additive_from = s.particles.size();
+        s.particles.insert(s.particles.end(), glowing.begin(), glowing.end());
+    }
+    stats_.particles = static_cast<int>(s.particles.size());
+    if (!s.particles.empty()) {
+        glUseProgram(s.particle);
+        glUniformMatrix4fv(s.particle_view, 1, GL_FALSE, &view[0][0]);
+        glUniformMatrix4fv(s.particle_projection, 1, GL_FALSE, &projection[0][0]);
+        glBindVertexArray(s.particle_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.particle_buffer);
+        glBufferData(GL_ARRAY_BUFFER,
+                     static_cast<GLsizeiptr>(s.particles.size() * sizeof(ParticleInstance)),
+                     s.particles.data(), GL_STREAM_DRAW);
+        auto draw_range = [&](size_t from, size_t to, GLenum destination) {
+            if (to <= from) return;
+            for (GLuint i = 0; i < 3; ++i)
+                glVertexAttribPointer(i, 4, GL_FLOAT, GL_FALSE, sizeof(ParticleInstance),
+                                      reinterpret_cast<const void*>(
+                                          from * sizeof(ParticleInstance) + i * sizeof(Vec4)));
+            glBlendFunc(GL_SRC_ALPHA, destination);
+            glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(to - from));
+            ++stats_.draw_calls;
+        };
+        draw_range(0, additive_from, GL_ONE_MINUS_SRC_ALPHA);
+        draw_range(additive_from, s.particles.size(), GL_ONE);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+
+    // Image filters: each pass reads the last picture; the last one writes the caller's frame.
+    if (!passes.empty()) {
+        s.targets[0].resolve();
+        const float time = static_cast<float>(std::fmod(engine.time().time, 1000.0));
+        glBindVertexArray(s.empty_vao);
+        for (size_t i = 0; i < passes.size(); ++i) {
+            const RenderTarget& source = s.targets[i % 2];
+            const bool last = i + 1 == passes.size();
+            if (last) {
+                glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
+                glViewport(0, 0, width, height);
+            } else {
+                glBindFramebuffer(GL_FRAMEBUFFER, s.targets[(i + 1) % 2].framebuffer());
+                glViewport(0, 0, scene_w, scene_h);
+            }
+            const bool quake = passes[i] == earthquake;
+            const PostProgram& post = quake ? s.earthquake : s.television;
+            const float strength = quake ? earthquake->strength : television->strength;
+            glUseProgram(post.id);
+            glUniform1i(post.source, 0);
+            glUniform1f(post.time, time);
+            glUniform1f(post.strength, clamp01(strength));
+            if (post.size >= 0)
+                glUniform2f(post.size, static_cast<float>(last ? width : scene_w),
+                            static_cast<float>(last ? height : scene_h));
+            glBindTexture(GL_TEXTURE_2D, source.texture());
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats_.draw_calls;
+            ++stats_.filter_passes;
+        }
+    }
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
+    glViewport(0, 0, width, height);
+    if (s.frames % 120 == 0) s.drop_stale_meshes();
 }
 
 }  // namespace kvx

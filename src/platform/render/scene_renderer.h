@@ -24,10 +24,26 @@ public:
     // One frame at width x height pixels. Without a main camera the frame is cleared to black.
     void draw(Engine& engine, int width, int height);
 
+    // What the last draw() did.
+    struct Stats {
+        int draw_calls = 0;     // every glDraw* call: sky, batches, particles, filter passes
+        int batches = 0;        // instanced draws of solids
+        int shapes = 0;         // solids drawn
+        int culled = 0;         // solids left out as wholly outside the view
+        int particles = 0;      // particles drawn
+        int filter_passes = 0;  // camera image filters applied
+        int point_lights = 0;   // point lights used
+        int samples = 0;        // multisampling of the offscreen target (0: none or not used)
+        int scene_width = 0;    // size the scene was drawn at (smaller with filters at low quality)
+        int scene_height = 0;
+    };
+    const Stats& stats() const { return stats_; }
+
 private:
     struct State;
     std::string textures_dir_;
     std::unique_ptr<State> state_;
+    Stats stats_;
 };
 
 }  // namespace kvx

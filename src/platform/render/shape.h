@@ -37,9 +37,16 @@ public:
     // texture is tinted by `colour` and repeated `tiling` times across each face.
     std::string texture;
     Vec2 tiling{1.0f, 1.0f};
+    // Above 0: one repeat every that many metres on every face instead of `tiling`, measured on
+    // the face as the world sees it (sizes and scales included), so a long wall's sides and its
+    // ends show texels of one size.
+    float texture_metres = 0.0f;
     bool lit = true;        // false: drawn at full colour (sky, glowing markers)
     float emission = 0.0f;  // 0 to 1: how much of the colour shines without light
     bool visible = true;
+    // Light rather than matter (a sunbeam, a glow): added onto what lies behind after the solid
+    // and see-through shapes, fading towards its outline, never hiding anything drawn later.
+    bool additive = false;
 
     // ShapeKind::Mesh: the triangles (shared, so copies of a level piece cost nothing).
     std::shared_ptr<const MeshData> mesh;

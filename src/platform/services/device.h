@@ -101,6 +101,10 @@ public:
 
     const std::string& version_string() const { return options_.version; }
 
+    // The last frame on screen as a PNG, from whoever draws the frames (the window); empty
+    // when nothing is drawn (headless runs).
+    std::function<std::vector<uint8_t>()> capture_screen_png;
+
     // The window keeps the screen from sleeping while this is set.
     void keep_screen_on(bool on) { keep_screen_on_ = on; }
     bool screen_kept_on() const { return keep_screen_on_; }

@@ -30,6 +30,8 @@ public:
     // one and doubling the other cancel out).
     float match_width_or_height = 0.0f;
     float scale_factor = 1.0f;
+    // Canvases are drawn lowest first (equal ones in creation order), so higher ones cover lower.
+    int sort_order = 0;
 
     // Pixels per canvas unit on a screen of that size (always > 0).
     float scale_for(Vec2 screen) const;

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <string>
+#include <unordered_map>
+
+namespace kvx {
+
+class Log;
+
+// The pictures of the textures folder by name, loaded on first use and kept. A name that is
+// missing, unreadable or not a plain file name gives one warning line and the plain white
+// texture from then on.
+class TextureCache {
+public:
+    explicit TextureCache(std::string folder) : folder_(std::move(folder)) {}
+    ~TextureCache();
+    TextureCache(const TextureCache&) = delete;
+    TextureCache& operator=(const TextureCache&) = delete;
+
+    // Needs a current GL context.
+    unsigned white();
+    unsigned get(const std::string& name, Log& log);
+    void clear();
+
+private:
+    std::string folder_;
+    unsigned white_ = 0;
+    std::unordered_map<std::string, unsigned> loaded_;  // 0: missing, white is used
+};
+
+// Whether a texture name is a plain name inside the folder (no separators, no "..").
+bool plain_asset_name(const std::string& name);
+
+}  // namespace kvx
