@@ -1,0 +1,122 @@
+// Decoding the game's clips, and what a missing or broken clip does.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/audio/silent_sample_pool.h"
+#include "platform/core/log.h"
+
+namespace {
+
+size_t count_lines(const kvx::Log& log, const std::string& part) {
+    size_t n = 0;
+    for (const auto& line : log.lines())
+        if (line.text.find(part) != std::string::npos) ++n;
+    return n;
+}
+
+class ScratchDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir_ = std::filesystem::temp_directory_path() /
+               ("kvx3_clips_" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "_" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        std::filesystem::create_directories(dir_);
+    }
+    void TearDown() override { std::filesystem::remove_all(dir_); }
+    void write(const std::string& name, const std::string& bytes) {
+        std::ofstream(dir_ / name, std::ios::binary) << bytes;
+    }
+    std::string dir() const { return dir_.string(); }
+
+    std::filesystem::path dir_;
+};
+
+}  // namespace
+
+TEST(AudioClipDecode, CommittedAssetsDecode) {
+    struct Case {
+        std::string path;
+        double min_seconds;
+        double max_seconds;
+    };
+    const Case cases[] = {
+        {kvx::default_music_dir() + "menu_music.ogg", 20.0, 40.0},
+        {kvx::default_music_dir() + "season4_music.ogg", 20.0, 40.0},
+        {kvx::default_music_dir() + "footsteps.ogg", 0.5, 2.0},
+        {kvx::default_music_dir() + "button_tick.wav", 0.01, 0.5},
+        {kvx::default_sounds_dir() + "plop.wav", 0.01, 1.5},
+        {kvx::default_sounds_dir() + "wink-01.ogg", 0.01, 1.5},
+    };
+    for (const Case& c : cases) {
+        std::string error;
+        auto clip = kvx::decode_audio_file(c.path, &error);
+        ASSERT_TRUE(clip) << c.path << ": " << error;
+        EXPECT_EQ(clip->channels, 1) << c.path;
+        EXPECT_EQ(clip->sample_rate, 22050) << c.path;
+        EXPECT_GE(clip->length(), c.min_seconds) << c.path;
+        EXPECT_LE(clip->length(), c.max_seconds) << c.path;
+        // Not silence: some sample is well away from zero.
+        int16_t peak = 0;
+        for (int16_t s : clip->samples)
+            peak = std::max<int16_t>(peak, static_cast<int16_t>(std::abs(s)));
+        EXPECT_GT(peak, 3000) << c.path;
+    }
+}
+
+TEST(AudioClipDecode, RejectsWhatIsNotSound) {
+    const std::string cases[] = {
+        "",                     // empty
+        "hello, this is text",  // neither format
+        "OggS but then nothing that decodes",
+        std::string("RIFF\x10\0\0\0WAVEjunk", 16),  // a WAV header with no chunks
+    };
+    for (const std::string& bytes : cases) {
+        std::string error;
+        EXPECT_FALSE(kvx::decode_audio_memory(bytes.data(), bytes.size(), &error)) << bytes;
+        EXPECT_FALSE(error.empty()) << bytes;
+    }
+    std::string error;
+    EXPECT_FALSE(kvx::decode_audio_file("/nonexistent/clip.ogg", &error));
+    EXPECT_NE(error.find("cannot open"), std::string::npos);
+}
+
+using AudioClipLibraryTest = ScratchDir;
+
+TEST_F(AudioClipLibraryTest, FindsClipsInTheFoldersInOrderAndCachesThem) {
+    kvx::Log log;
+    kvx::AudioClipLibrary library(&log,
+                                  {dir(), kvx::default_music_dir(), kvx::default_sounds_dir()});
+    const kvx::AudioClip music = library.get("menu_music.ogg");
+    const kvx::AudioClip effect = library.get("plop.wav");
+    EXPECT_TRUE(music.audible());
+    EXPECT_TRUE(effect.audible());
+    EXPECT_EQ(music.name(), "menu_music.ogg");
+    // Without an extension either kind is found.
+    EXPECT_TRUE(library.get("voice_owl_2").audible());
+    EXPECT_TRUE(library.get("button_tick").audible());
+    // The same decoded data the second time: decoded once.
+    EXPECT_EQ(library.get("menu_music.ogg").data(), music.data());
+    EXPECT_TRUE(log.lines().empty());
+}
+
+TEST_F(AudioClipLibraryTest, MissingBrokenOrEscapingNamesWarnOnceAndAreSilent) {
+    write("broken.ogg", "OggS definitely not vorbis");
+    kvx::Log log;
+    kvx::AudioClipLibrary library(&log, {dir()});
+    for (const char* name : {"missing.ogg", "broken.ogg", "../outside.ogg", "/etc/passwd"}) {
+        for (int i = 0; i < 3; ++i) {
+            const kvx::AudioClip clip = library.get(name);
+            EXPECT_FALSE(clip.audible()) << name;
+            EXPECT_EQ(clip.length(), 0.0) << name;
+            EXPECT_EQ(clip.name(), name);
+        }
+        EXPECT_EQ(count_lines(log, std::string("Audio clip ") + name + " is silent"), 1u) << name;
+    }
+    for (const auto& line : log.lines()) EXPECT_EQ(line.level, kvx::Log::Level::Warning);
+}
