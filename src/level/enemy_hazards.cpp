@@ -1,0 +1,72 @@
+#include "level/enemy_hazards.h"
+
+#include "level/hazard_support.h"
+#include "platform/core/engine.h"
+#include "platform/physics/character_mover.h"
+#include "platform/physics/physics_world.h"
+#include "platform/render/camera.h"
+#include "platform/render/camera_filters.h"
+#include "platform/store/store.h"
+#include "progress/progress_keys.h"
+#include "progress/progress_store.h"
+
+// --- ShootEnemyOneShot -------------------------------------------------------------------------
+
+void ShootEnemyOneShot::frame() {
+    kvx::Engine& e = engine();
+    for (const kvx::Touch& touch : e.input().touches()) {
+        if (touch.phase != kvx::TouchPhase::Began) continue;
+        kvx::Camera* camera = kvx::main_camera(e);
+        kvx::PhysicsWorld* world = kvx::PhysicsWorld::of(e);
+        if (!camera || !world) break;
+        hit = world->raycast(kvx::screen_ray(*camera, touch.position.x, touch.position.y));
+        const kvx::Object* target = hit ? hit->object.get() : nullptr;
+        if (target && target->name() == kTargetName && !shootDelayBool) {
+            ++countTaps;
+            Shoot();
+            shootDelayBool = true;
+            log().info("strzelam 1s");
+        }
+    }
+    if (countTaps == 1 && !shootDelayBool) refs_.set_active(*this, fireMuzzle, false, "fireMuzzle");
+    if (shootDelayBool) {
+        shootDelay -= e.time().delta_time;
+        if (shootDelay < 0.0f) {
+            refs_.set_active(*this, fireMuzzle, false, "fireMuzzle");
+            shootDelayBool = false;
+            shootDelay = kCooldown;
+        }
+    }
+}
+
+void ShootEnemyOneShot::Shoot() {
+    refs_.set_active(*this, fireMuzzle, true, "fireMuzzle");
+    refs_.set_active(*this, bulletImpact, true, "bulletImpact");
+    level::send_unhandled(*this, object_ref(), "FallAnimation");
+}
+
+// --- enemyCameraZoom ---------------------------------------------------------------------------
+
+void enemyCameraZoom::trigger_enter(const kvx::TriggerContact& other) {
+    const kvx::CharacterMover* mover = level::player_mover(_CRC4, other);
+    if (other.tag != "Player" || !mover || !mover->grounded()) {
+        engine().destroy(object());
+        return;
+    }
+    refs_.set_active(*this, CameraPath_enemy, true, "CameraPath_enemy");
+    level::stop_player(engine(), _CRC4, other);
+    for (const kvx::Ref<kvx::Object>* listener : {&PointerL1, &PointerL2})
+        level::send_unhandled(*this, *listener, "StopUnexpectedPressed");
+    start_sequence(Camera_Filter_Zoom());
+    if (kvx::Store* store = engine().services().store) progress::set_flag(*store, keys::Enemy_Zoom);
+}
+
+kvx::Sequence enemyCameraZoom::Camera_Filter_Zoom() {
+    if (kvx::OldTelevisionFilter* f = refs_.get(*this, CamF_zoom_enemy, "CamF_zoom_enemy"))
+        f->set_enabled(true);
+    refs_.set_active(*this, OnScreenGUI2, false, "OnScreenGUI2");
+    co_await kvx::wait(kZoomSeconds);
+    refs_.set_active(*this, OnScreenGUI2, true, "OnScreenGUI2");
+    if (kvx::OldTelevisionFilter* f = CamF_zoom_enemy.get()) f->set_enabled(false);
+    engine().destroy(object());
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <string_view>
+
+#include "platform/core/handle.h"
+
+namespace kvx {
+class Behaviour;
+class Engine;
+class Object;
+class Store;
+}  // namespace kvx
+class CameraRelativeControl;
+
+namespace keys {
+struct Flag;
+}
+
+// Small pieces the tutorial, the cutscenes and the enemy triggers share.
+namespace story {
+
+// Whether the flag is in the store (a game without a store reads every flag as absent).
+bool has_flag(kvx::Engine& engine, std::string_view key);
+// Writes the flag's code; without a store nothing is written.
+void write_flag(kvx::Engine& engine, const keys::Flag& flag);
+
+// Stops the player if it stands on the ground: through the button controller when it is set,
+// else through whichever controller the active player object carries.
+void stop_player(kvx::Engine& engine, const kvx::Ref<CameraRelativeControl>& control);
+
+// Shows or hides a scene object that may be unset (silent when it is).
+void set_active(const kvx::Ref<kvx::Object>& object, bool on);
+
+// A float setting in seconds as a wait: 0.2f is a little over 0.2, which would make a wait of it
+// miss the frame at which 0.2 s have passed; settings are taken to the microsecond.
+double wait_seconds(float seconds);
+
+// Sends a message by name that may have no receiver.
+void send_optional(kvx::Engine& engine, const kvx::Ref<kvx::Object>& target,
+                   std::string_view message);
+
+}  // namespace story
