@@ -1,6 +1,7 @@
 #include "content/consent_panels.h"
 
 #include "content/scene_builders.h"
+#include "content/ui_layout.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/ui/button.h"
@@ -13,6 +14,7 @@ namespace {
 
 void build_first_run_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_GDPR_Panel", &canvas);
+    add_panel_backdrops(e, panel);
     make_hub_button(e, "Button_GDPR_Accept", &panel, hub, "Accept_GDPR");
     make_hub_button(e, "Button_GDPR_PrivacyPolicy", &panel, hub, "Open_PP_tarvik");
     panel.set_active(false);
@@ -30,6 +32,7 @@ void build_check_box(kvx::Engine& e, GUI_Controller& hub, kvx::Object& panel, co
 
 void build_privacy_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_GDPR_ppPanel", &canvas);
+    add_panel_backdrops(e, panel);
     build_check_box(e, hub, panel, "GUI_GDPR_pp_ads_checked", "GUI_GDPR_pp_ads_unchecked",
                     "PP_Ads_Disable", "PP_Ads_Enable", hub.GUI_GDPR_pp_ads_checked,
                     hub.GUI_GDPR_pp_ads_unchecked);

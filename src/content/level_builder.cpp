@@ -8,7 +8,12 @@
 #include "content/active_player_relay.h"
 #include "content/character_models.h"
 #include "content/character_spawn_rig.h"
+#include "content/level_hazards.h"
+#include "content/level_look.h"
 #include "content/level_marker.h"
+#include "content/level_sound.h"
+#include "content/level_scenery.h"
+#include "content/level_story.h"
 #include "content/player_rig.h"
 #include "level/EndTimer2.h"
 #include "level/Gold1000end.h"
@@ -338,6 +343,12 @@ void build_level_from_file(kvx::Engine& engine, GUI_Controller& hub, const Level
     if (!hub.gui_zeropoints)
         engine.log().error("Level builder: the hub's gui_zeropoints is not set");
     LevelBuilder(engine, hub, level).build();
+    build_level_sound(engine, level);
+    attach_level_hazards(engine, level);
+    attach_level_scenery(engine, level);
+    attach_level_story(engine, level);
+    // Last: it dresses only what the others left without a look.
+    build_level_look(engine, level);
 }
 
 }  // namespace content

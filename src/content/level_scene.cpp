@@ -10,6 +10,8 @@
 #include "content/level_builder.h"
 #include "content/level_file.h"
 #include "content/scene_builders.h"
+#include "content/ui_layout_level.h"
+#include "localisation/localisation_objects.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera_shake.h"
 #include "platform/ui/button.h"
@@ -45,6 +47,7 @@ void build_hud(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, const L
 // Pause panel. Restarting from it first brings time back, since the restart keeps the time scale.
 void build_pause_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "exit_gui", &canvas);
+    add_panel_backdrops(e, panel);
     make_hub_button(e, "Button_Pause_Resume", &panel, hub, "Resume_Exit_GUI");
     make_hub_button(e, "Button_Pause_Menu", &panel, hub, "Load_ID_Level", progress::MenuSceneId);
     kvx::Button& restart = make_hub_button(e, "Button_Pause_Restart", &panel, hub, "UnPause_Game");
@@ -57,6 +60,7 @@ void build_pause_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas)
 // Shown by the level timer when the points run out; its hook tells the hub.
 void build_zero_points_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "gui_zeropoints", &canvas);
+    add_panel_backdrops(e, panel);
     panel.add<ZeroPointsPanelState>();
     make_hub_button(e, "Button_ZeroPoints_Menu", &panel, hub, "Load_ID_Level",
                     progress::MenuSceneId);
@@ -70,6 +74,7 @@ void build_zero_points_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& c
 // level has no next level to offer.
 void build_end_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, int level_id) {
     kvx::Object& panel = make_object(e, "Popup_EndLab", &canvas);
+    add_panel_backdrops(e, panel, {"_Window", "_StarSlots"});
     make_text(e, "timeEndLab", &panel, "0");
     make_text(e, "sumPoints", &panel, "0");
     make_text(e, "earnedCoinsText", &panel, "+0");
@@ -85,6 +90,7 @@ void build_end_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, i
 // The end-game gold, shown once by Gold1000end; its button only closes it.
 void build_gold_popup(kvx::Engine& e, kvx::Object& canvas) {
     kvx::Object& popup = make_object(e, "popup_1000gold", &canvas);
+    add_panel_backdrops(e, popup);
     make_text(e, "popup_1000gold_Text", &popup, "+1000");
     const kvx::Ref<kvx::Object> self = popup.ref();
     make_object(e, "Button_1000gold_Close", &popup).add<kvx::Button>().on_click([self] {
@@ -129,7 +135,9 @@ std::string default_levels_dir() {
 }
 
 void build_level_scene(kvx::Engine& e, int level_id, const LevelFile& level) {
-    // The hub first: everything else reads it from its own hooks.
+    // Translation first: its first frame replaces the text ids before anybody reads them.
+    build_localisation_objects(e, false);
+    // The hub next: everything else reads it from its own hooks.
     GUI_Controller& hub = make_object(e, "GUI_Controller", nullptr).add<GUI_Controller>();
     kvx::Object& canvas = make_object(e, "Canvas", nullptr);
     // Routes touches to the buttons; laid out for the game's 1280 x 720 reference screen.
@@ -147,6 +155,7 @@ void build_level_scene(kvx::Engine& e, int level_id, const LevelFile& level) {
     hub._GPautentication =
         make_object(e, "GPautentication", nullptr).add<GPautentication>().object_ref();
     build_level_from_file(e, hub, level);
+    apply_level_layout(e);  // last: the controls are made with the level
 }
 
 void register_level_scene(kvx::Engine& engine, int level_id, const std::string& levels_dir) {

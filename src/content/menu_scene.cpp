@@ -1,15 +1,20 @@
 // The menu scene (build index 0): the hub, the main menu and its panels, as a game starts.
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 #include "audio/AndroidNativeSound.h"
 #include "characters/ImageDisplayXYVertical.h"
+#include "content/menu_audio.h"
 #include "content/character_models.h"
 #include "content/consent_panels.h"
+#include "content/menu_look.h"
 #include "content/menu_start_objects.h"
 #include "content/scene_builders.h"
+#include "content/ui_layout_menu.h"
+#include "localisation/localisation_objects.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/swipe_input.h"
@@ -130,8 +135,8 @@ void set_character_prices(Display& d) {
 void set_carousel_pictures(Display& d) {
     d.img.clear();
     for (const keys::RosterEntry& entry : keys::Roster)
-        d.img.push_back({"characters/" + std::string(entry.internal), 170.0f, 170.0f});
-    d.dot = {{"characters/dot", 40.0f, 40.0f}, {"characters/dot_current", 40.0f, 40.0f}};
+        d.img.push_back({"character_" + std::string(entry.internal), 170.0f, 170.0f});
+    d.dot = {{"character_dot", 40.0f, 40.0f}, {"character_dot_current", 40.0f, 40.0f}};
     d.expandInputAreaToFullHeight = true;
 }
 
@@ -172,14 +177,21 @@ void add_menu_models(kvx::Engine& e, Display& d) {
     }
 }
 
+// The text id of a page's character name: "character_owl", "character_monster1", ...
+std::string character_name_id(size_t page) {
+    std::string id = "character_" + std::string(keys::Roster[page].internal);
+    for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return id;
+}
+
 // Locked and unlocked captions of pages 1 to 14; the locked one shows until the page is unlocked.
 void build_character_captions(kvx::Engine& e, Display& d, kvx::Object& parent) {
     for (size_t page = 1; page < kCaptions.size(); ++page) {
         const std::string internal(keys::Roster[page].internal);
-        kvx::Object& locked = make_text(e, "locked" + internal + "TXT", &parent, "Locked").object();
-        kvx::Object& unlocked = make_text(e, "unlocked" + internal + "TXT", &parent,
-                                          std::string(keys::Roster[page].name))
-                                    .object();
+        kvx::Object& locked =
+            make_text(e, "locked" + internal + "TXT", &parent, "characters_locked").object();
+        kvx::Object& unlocked =
+            make_text(e, "unlocked" + internal + "TXT", &parent, character_name_id(page)).object();
         unlocked.set_active(false);
         d.*kCaptions[page].locked = locked.ref();
         d.*kCaptions[page].unlocked = unlocked.ref();
@@ -213,10 +225,10 @@ void build_character_controls(kvx::Engine& e, Display& d, kvx::Object& parent) {
     social.add<kvx::Button>();
     social.set_active(false);
     d.ButtonFBconnect = social.ref();
-    d.PadlockImg = make_image(e, "PadlockImg", parent, "characters/padlock").ref();
-    d.CoinImg = make_image(e, "CoinImg", parent, "characters/coin").ref();
-    d.FlowerImg = make_image(e, "FlowerImg", parent, "characters/flower").ref();
-    d.MushroomImg = make_image(e, "MushroomImg", parent, "characters/mushroom").ref();
+    d.PadlockImg = make_image(e, "PadlockImg", parent, "character_padlock").ref();
+    d.CoinImg = make_image(e, "CoinImg", parent, "character_coin").ref();
+    d.FlowerImg = make_image(e, "FlowerImg", parent, "character_flower").ref();
+    d.MushroomImg = make_image(e, "MushroomImg", parent, "character_mushroom").ref();
     kvx::Object& poof = make_object(e, "PoofEffect", &parent);
     poof.set_active(false);
     d.PoofEffect = poof.ref();
@@ -247,11 +259,13 @@ void build_characters_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& ca
         make_hub_button(e, "Button_EarnCoins", &panel, hub, "Open_EarnCoins_GUI").object_ref();
 
     kvx::Object& earn = make_object(e, "GUI_Menu_EarnCoins", &panel);
-    hub.TimerAds = e.ref(make_text(e, "TimerAds", &earn, "Free coins"));
+    add_panel_backdrops(e, earn);
+    hub.TimerAds = e.ref(make_text(e, "TimerAds", &earn, "earn_free_coins"));
     make_hub_button(e, "Button_EarnCoins_Close", &earn, hub, "Exit_EarnCoins_GUI");
     earn.set_active(false);
 
     kvx::Object& lack = make_object(e, "GUI_Menu_LackCoins", &panel);
+    add_panel_backdrops(e, lack);
     make_hub_button(e, "Button_LackCoins_Close", &lack, hub, "Exit_LackCoins_GUI");
     // Shows the earn-coins panel itself; the operation only hides this one and sets the state.
     kvx::Button& to_earn = make_object(e, "Button_LackCoins_GoToEarn", &lack).add<kvx::Button>();
@@ -290,6 +304,7 @@ void build_reward_timers(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canva
     video.add<kvx::Button>().on_click(cooldown.ref(), "Button_WatchVideoGold");
 
     kvx::Object& popup = make_object(e, "PopupMenu_DailyReward", &canvas);
+    add_panel_backdrops(e, popup);
     kvx::Button& watch = make_object(e, "Button_DailyReward_Watch", &popup).add<kvx::Button>();
     watch.on_click(cooldown.ref(), "Button_WatchVideoGold");
     const kvx::Ref<kvx::Object> self = popup.ref();
@@ -384,6 +399,7 @@ void build_level_choice_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& 
 // The prize for finishing every level, offered when the menu starts; the main menu hides behind it.
 void build_congratulations_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Congratulations", &canvas);
+    add_panel_backdrops(e, panel);
     make_text(e, "Congratulations_Text", &panel, "+1000");
     make_hub_button(e, "Button_Congratulations_Collect", &panel, hub, "Exit_Congratulations");
     panel.set_active(false);
@@ -408,6 +424,7 @@ void add_popup_button(kvx::Engine& e, GUI_Controller& hub, kvx::Object& settings
 // Settings with its popups; the popups sit beside the settings panel, which they replace.
 void build_settings_panels(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& settings = make_object(e, "GUI_Menu_Settings", &canvas);
+    add_panel_backdrops(e, settings);
     make_hub_button(e, "Button_Settings_Back", &settings, hub, "Exit_Menu_GUI");
     build_settings_toggles(e, hub, settings);
     hub.gpgs_button1 = make_object(e, "gpgs_button1", &settings).ref();
@@ -415,8 +432,10 @@ void build_settings_panels(kvx::Engine& e, GUI_Controller& hub, kvx::Object& can
     hub.gpgs_button3 = make_object(e, "gpgs_button3", &settings).ref();
 
     kvx::Object& pp = make_object(e, "GUI_Menu_Settings_PP", &canvas);
+    add_panel_backdrops(e, pp);
     make_hub_button(e, "Button_PP_Close", &pp, hub, "Exit_PopupPP_GUI");
     kvx::Object& languages = make_object(e, "GUI_Menu_Settings_Languages", &canvas);
+    add_panel_backdrops(e, languages);
     make_hub_button(e, "Button_Languages_Close", &languages, hub, "Exit_PopupLanguages_GUI");
     kvx::Object& credits_bg = make_object(e, "GUI_Menu_Settings_Credits_Background", &canvas);
     kvx::Object& credits = make_object(e, "GUI_Menu_Settings_Credits", &canvas);
@@ -438,6 +457,7 @@ void build_settings_panels(kvx::Engine& e, GUI_Controller& hub, kvx::Object& can
 
 void build_sign_out_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_SignOut", &canvas);
+    add_panel_backdrops(e, panel);
     make_hub_button(e, "Button_SignOut_Confirm", &panel, hub, "Exit_SignOutGP_confirmed_GUI");
     make_hub_button(e, "Button_SignOut_Cancel", &panel, hub, "Exit_SignOutGP_GUI");
     // The account button of the settings: signs in, or offers to sign out.
@@ -449,6 +469,7 @@ void build_sign_out_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canv
 
 void build_quit_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_QuitGame", &canvas);
+    add_panel_backdrops(e, panel);
     make_hub_button(e, "Button_QuitGame_Confirm", &panel, hub, "QuitGame");
     make_hub_button(e, "Button_QuitGame_Cancel", &panel, hub, "Exit_QuitGame_GUI");
     panel.set_active(false);
@@ -458,7 +479,9 @@ void build_quit_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) 
 }  // namespace
 
 void build_menu_scene(kvx::Engine& e) {
-    // The hub first: everything else reads it from its own hooks.
+    // Translation first: its first frame replaces the text ids before the hub's reads them.
+    kvx::Object& localisation = build_localisation_objects(e, true);
+    // The hub next: everything else reads it from its own hooks.
     GUI_Controller& hub = make_object(e, "GUI_Controller", nullptr).add<GUI_Controller>();
     kvx::Object& canvas = make_object(e, "Canvas", nullptr);
     build_counters(e, hub, canvas);
@@ -467,6 +490,7 @@ void build_menu_scene(kvx::Engine& e) {
     build_reward_timers(e, hub, canvas);
     build_level_choice_panel(e, hub, canvas);
     build_settings_panels(e, hub, canvas);
+    build_language_buttons(e, *hub.GUI_Menu_Settings_Languages.get(), localisation);
     build_consent_panels(e, hub, canvas);
     build_sign_out_panel(e, hub, canvas);
     build_congratulations_panel(e, hub, canvas);  // under the quit dialog, which can open over it
@@ -474,11 +498,14 @@ void build_menu_scene(kvx::Engine& e) {
     build_no_internet_panel(e, hub, canvas, "Exit_NoInternet_GUI");
     build_loading_screen(e, hub, canvas);
     build_main_camera(e);
+    build_menu_audio(e);  // after the level choice and the camera
+    build_menu_look(e);  // the 3D backdrop; places the camera
     // Survives scene loads; the copy every later menu load brings removes itself.
     make_object(e, "AndroidNativeSound", nullptr).add<AndroidNativeSound>();
     build_analytics_starter(e);
     build_ad_objects(e);
     build_menu_start_objects(e, hub, canvas);  // last: the splash covers everything
+    apply_menu_layout(e);
 }
 
 }  // namespace content

@@ -22,8 +22,7 @@ namespace {
 // and the message that replaces them offline.
 InternetChecker& build_shop_connectivity(kvx::Engine& e, kvx::Object& shop) {
     InternetChecker& checker = shop.add<InternetChecker>();
-    kvx::Object& offline =
-        make_text(e, "offline_shop_text", &shop, "No internet connection").object();
+    kvx::Object& offline = make_text(e, "offline_shop_text", &shop, "shop_offline").object();
     offline.set_active(false);
     checker.offline_shop_text = offline.ref();
     checker.offline_shop_gold = make_object(e, "offline_shop_gold", &shop).ref();

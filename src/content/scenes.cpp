@@ -1,9 +1,13 @@
 #include "content/scenes.h"
 
 #include "audio/AndroidNativeSound.h"
+#include "audio/LevelChooseMusic.h"
+#include "audio/musicSwitcher.h"
 #include "content/level_scene.h"
 #include "content/scene_builders.h"
 #include "level/timer.h"
+#include "localisation/LocalizationSpriteLibrary.h"
+#include "localisation/LocalizationSupport.h"
 #include "platform/core/engine.h"
 #include "player/UltimateController.h"
 #include "progress/level_keys.h"
@@ -22,7 +26,11 @@ void reset_game_statics() {
     skyvane_init_bfr::reset_statics();
     GUI_Controller::reset_statics();
     AndroidNativeSound::reset_statics();
+    LevelChooseMusic::reset_statics();
+    musicSwitcher::reset_statics();
     timer::reset_statics();
+    LocalizationSupport::reset_statics();
+    LocalizationSpriteLibrary::reset_statics();
     UltimateController::reset_statics();
     splash_screen::reset_statics();
     VantorInit::reset_statics();

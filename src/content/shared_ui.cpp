@@ -1,5 +1,6 @@
 // Builders of the interface pieces that the menu and every level share.
 #include "content/scene_builders.h"
+#include "content/ui_layout.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
@@ -47,6 +48,7 @@ void build_settings_toggles(kvx::Engine& engine, GUI_Controller& hub, kvx::Objec
 void build_no_internet_panel(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas,
                              std::string close_operation) {
     kvx::Object& panel = make_object(engine, "GUI_Menu_NoInternet", &canvas);
+    add_panel_backdrops(engine, panel);
     make_hub_button(engine, "Button_NoInternet_Close", &panel, hub, std::move(close_operation));
     panel.set_active(false);
     hub.GUI_Menu_NoInternet = panel.ref();
@@ -54,10 +56,11 @@ void build_no_internet_panel(kvx::Engine& engine, GUI_Controller& hub, kvx::Obje
 
 void build_loading_screen(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& screen = make_object(engine, "LoadingScreen", &canvas);
+    add_panel_backdrops(engine, screen, {"_BarBack"});
     kvx::Object& bar = make_object(engine, "LoadingScreen_ProgressBar", &screen);
     bar.set_local_scale({0.0f, 1.0f, 1.0f});
     hub.LoadingScreen_Text =
-        engine.ref(make_text(engine, "LoadingScreen_Text", &screen, "Loading"));
+        engine.ref(make_text(engine, "LoadingScreen_Text", &screen, "loading_caption"));
     screen.set_active(false);
     hub.LoadingScreen = screen.ref();
     hub.LoadingScreen_ProgressBar = bar.ref();

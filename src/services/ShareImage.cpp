@@ -101,6 +101,11 @@ std::vector<uint8_t> ShareImage::EncodePng(int width, int height, const std::vec
 }
 
 std::vector<uint8_t> ShareImage::CaptureScreen() const {
+    if (kvx::Device* device = engine().services().device; device && device->capture_screen_png) {
+        std::vector<uint8_t> png = device->capture_screen_png();
+        if (!png.empty()) return png;
+    }
+    // Nothing drawn (headless): a plain picture of the screen's size in the menu's sky blue.
     const int w = engine().screen_width;
     const int h = engine().screen_height;
     if (w <= 0 || h <= 0) return {};

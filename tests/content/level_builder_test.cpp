@@ -33,6 +33,7 @@
 #include "platform/ui/text.h"
 #include "progress/level_keys.h"
 #include "progress/progress_keys.h"
+#include "progress/progress_store.h"
 #include "services/skyvane_init_bfr.h"
 #include "shell/GUI_Controller.h"
 #include "support/memory_app.h"
@@ -109,6 +110,9 @@ protected:
         skyvane_init_bfr::isSkyvaneInit = true;
         // Consent was given on an earlier run: the menu is not covered by the consent panel.
         app.store().set_string(keys::GDPR_Accept, "gacc");
+        // The tutorial was played on an earlier run: level 1 starts at once (the tutorial's
+        // own tests play it).
+        progress::set_flag(app.store(), keys::Tutorial_Done);
     }
     ~LevelBuilderTest() override { app.engine().shutdown(); }
 
@@ -315,8 +319,9 @@ TEST_F(LevelBuilderTest, SmallLevelHasItsColliders) {
         EXPECT_GT(c->center.y, 0.4f);
         EXPECT_LT(c->center.y, 1.1f);
     }
-    // Markers with no behaviour yet have no volume.
-    EXPECT_EQ(collider(object("tutorial_1")), nullptr);
+    // A hint zone is a volume the player walks into.
+    ASSERT_NE(collider(object("tutorial_1")), nullptr);
+    EXPECT_TRUE(collider(object("tutorial_1"))->is_trigger);
 
     // The player stands on the floor and the west wall stops it: from the centre of column 1
     // (x = 3) it ends about its radius from the wall's face at x = 2.

@@ -44,6 +44,8 @@ protected:
     // Level 3 entered with `chosen` stored as the menu's choice (none: no key at all).
     void enter(std::optional<keys::Flag> chosen) {
         if (chosen) progress::set_flag(app.store(), *chosen);
+        // Arthur's scene on this level was seen on an earlier run: the controls are the player's.
+        progress::set_flag(app.store(), keys::Start_Cutscene_lvl3);
         app.start();
         ASSERT_TRUE(engine().load_now(kLevel));
         app.frame();

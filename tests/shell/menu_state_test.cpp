@@ -552,6 +552,7 @@ TEST(Ratio43, FourThreeLikeScreensNarrowTheMenuCamera) {
 
 TEST(Ratio43, LevelsKeepTheirCameraAndNoCameraIsNoFault) {
     kvx3::GameApp app(memory_options(1024, 768));
+    progress::set_flag(app.store(), keys::Tutorial_Done);  // no intro camera on level 1
     app.start();
     app.engine().load_now(1);
     app.frame();

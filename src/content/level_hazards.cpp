@@ -1,0 +1,266 @@
+#include "content/level_hazards.h"
+
+#include <string>
+#include <vector>
+
+#include "content/level_file.h"
+#include "content/level_marker.h"
+#include "level/destroyGoldbars.h"
+#include "level/dynamiteScript.h"
+#include "level/enemy_hazards.h"
+#include "level/ground_traps.h"
+#include "platform/anim/camera_path.h"
+#include "platform/audio/audio_source.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/render/camera.h"
+#include "platform/render/camera_filters.h"
+#include "platform/render/particles.h"
+#include "platform/render/shape.h"
+#include "platform/ui/text.h"
+
+namespace content {
+namespace {
+
+constexpr kvx::Vec4 kIce{0.75f, 0.9f, 1.0f, 0.85f};
+constexpr const char* kLandmineClip = "landmine_boom.ogg";
+
+kvx::Object& child(kvx::Engine& e, std::string name, kvx::Object& parent, const kvx::Vec3& at,
+                   bool active = true) {
+    kvx::Object& o = e.create_object(std::move(name), &parent);
+    o.set_local_position(at);
+    o.set_active(active);
+    return o;
+}
+
+kvx::Shape& shape(kvx::Object& o, kvx::ShapeKind kind, const kvx::Vec3& size,
+                  const kvx::Vec4& colour, const kvx::Vec3& offset = kvx::Vec3(0.0f)) {
+    kvx::Shape& s = o.add<kvx::Shape>();
+    s.shape = kind;
+    s.size = size;
+    s.colour = colour;
+    s.offset = offset;
+    return s;
+}
+
+kvx::Collider& cell_volume(kvx::Object& o, float half_width, float height) {
+    kvx::Collider& c = kvx::add_box_collider(o, {half_width, 0.5f * height, half_width},
+                                             {0.0f, 0.5f * height, 0.0f});
+    c.is_trigger = true;
+    return c;
+}
+
+template <class T>
+T& filter_on(kvx::Object& camera) {
+    if (T* f = camera.get<T>()) return *f;
+    T& f = camera.add<T>();
+    f.set_enabled(false);
+    return f;
+}
+
+class Hazards {
+public:
+    Hazards(kvx::Engine& e, const LevelFile& level) : e_(e), level_(level) {}
+
+    void attach() {
+        // Collected first: wiring creates objects.
+        std::vector<std::pair<kvx::Object*, const LevelMarker*>> placed;
+        for (const auto& o : e_.objects())
+            if (o->alive())
+                if (const LevelMarker* m = o->get<LevelMarker>()) placed.emplace_back(o.get(), m);
+        for (auto [o, marker] : placed) {
+            switch (marker->kind()) {
+                case ItemKind::Mine:
+                    mine(*o);
+                    break;
+                case ItemKind::Ice:
+                    ice(*o);
+                    break;
+                case ItemKind::Trapdoor:
+                    trapdoor(*o, marker->item);
+                    break;
+                case ItemKind::Dynamite:
+                    dynamite(*o);
+                    break;
+                case ItemKind::ShootEnemy:
+                    shoot_enemy(*o);
+                    break;
+                case ItemKind::EnemyZoom:
+                    enemy_zoom(*o, marker->item);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+private:
+    float cell() const { return level_.cell_size; }
+
+    kvx::Object* main_camera() {
+        kvx::Object* camera = e_.find_object("MainCamera");
+        if (!camera) e_.log().error("Level hazards: the scene has no object \"MainCamera\"");
+        return camera;
+    }
+
+    void mine(kvx::Object& o) {
+        shape(o, kvx::ShapeKind::Cylinder, {0.5f, 0.08f, 0.5f}, {0.2f, 0.2f, 0.18f, 1.0f},
+              {0.0f, 0.04f, 0.0f});
+        cell_volume(o, 0.35f * cell(), 1.5f);
+        // Apart from the mine, which is gone before its blast has faded.
+        kvx::Object& blast = e_.create_object("landmineObject_" + o.name());
+        blast.set_position(o.position());
+        blast.set_active(false);
+        kvx::ParticleEmitter& fire = blast.add<kvx::ParticleEmitter>();
+        fire.look = kvx::ParticleEmitter::Look::Fire;
+        fire.burst = 60;
+        fire.duration = 0.6f;
+        fire.lifetime = 0.9f;
+        fire.speed = 4.0f;
+        fire.spread = 70.0f;
+        fire.size = 0.5f;
+        fire.colour = {1.0f, 0.6f, 0.2f, 1.0f};
+        fire.end_colour = {0.3f, 0.3f, 0.3f, 0.0f};
+
+        landMine& m = o.add<landMine>();
+        m.landmineObject = blast.ref();
+        m.landmine_boom = kvx::load_clip(e_, kLandmineClip);
+        if (kvx::Object* camera = main_camera())
+            m._CamF_earthquake = e_.ref(filter_on<kvx::EarthquakeFilter>(*camera));
+    }
+
+    void ice(kvx::Object& o) {
+        iceGroundOn& ground = o.add<iceGroundOn>();
+        kvx::Ref<kvx::Object>* pieces[] = {&ground.ice1, &ground.ice2, &ground.ice3, &ground.ice4,
+                                           &ground.ice5};
+        // The middle first, then the corners, so the sheet grows outwards.
+        const float q = 0.25f * cell();
+        const kvx::Vec3 at[] = {
+            {0.0f, 0.01f, 0.0f}, {-q, 0.01f, -q}, {q, 0.01f, q}, {-q, 0.01f, q}, {q, 0.01f, -q}};
+        for (int i = 0; i < 5; ++i) {
+            kvx::Object& piece = child(e_, "ice" + std::to_string(i + 1), o, at[i], false);
+            shape(piece, kvx::ShapeKind::Box, {0.5f * cell(), 0.02f, 0.5f * cell()}, kIce);
+            *pieces[i] = piece.ref();
+        }
+    }
+
+    void trapdoor(kvx::Object& o, const PlacedItem& item) {
+        shape(o, kvx::ShapeKind::Box, {0.9f * cell(), 0.2f, 0.9f * cell()},
+              {0.45f, 0.3f, 0.18f, 1.0f});
+        o.add<zapadnia>().zapadniaSpeed = item.number("speed", 2.0f);
+    }
+
+    void dynamite(kvx::Object& o) {
+        // The level builder gave the stick its pick-up volume.
+        kvx::Collider* volume = o.get<kvx::Collider>();
+        if (!volume) volume = &cell_volume(o, 0.5f, 1.5f);
+        kvx::Object& stick = child(e_, "dynamiteObj", o, {0.0f, 0.75f, 0.0f});
+        shape(stick, kvx::ShapeKind::Cylinder, {0.15f, 0.6f, 0.15f}, {0.85f, 0.1f, 0.08f, 1.0f});
+        kvx::Object& sparkle = child(e_, "particleObj", o, {0.0f, 0.75f, 0.0f});
+        kvx::ParticleEmitter& p = sparkle.add<kvx::ParticleEmitter>();
+        p.loop = true;
+        p.rate = 8.0f;
+        p.burst = 4;
+        p.speed = 0.6f;
+
+        dynamiteScript& d = o.add<dynamiteScript>();
+        d.dynamiteObj = stick.ref();
+        d.particleObj = sparkle.ref();
+        d.boxColl = e_.ref(*volume);
+        if (kvx::Object* list = e_.find_object("destroyGoldbars"))
+            d._DestroyDynamite = list->get_ref<destroyGoldbars>();
+        if (kvx::Object* music = e_.find_object("musicSwitcher"))
+            d.musicSwitcherDyna = music->ref();
+        // The level's player is the active character with its joystick controller: the stick
+        // stops whoever walks in, so _CRCdyna stays empty.
+        if (kvx::Object* canvas = e_.find_object("Canvas")) {
+            kvx::Object& graphic = child(e_, "infoGraf", *canvas, kvx::Vec3(0.0f), false);
+            d.canvasDyna = e_.ref(graphic.add<kvx::CanvasGroup>());
+            graphic.add<kvx::Text>().text = "dynamite_info";
+            d.infoGraf = graphic.ref();
+        } else {
+            e_.log().error("Level hazards: the scene has no object \"Canvas\"");
+        }
+    }
+
+    void shoot_enemy(kvx::Object& o) {
+        // Solid, so the tap's ray stops on it.
+        kvx::add_box_collider(o, {0.4f, 0.9f, 0.4f}, {0.0f, 0.9f, 0.0f});
+        shape(o, kvx::ShapeKind::Capsule, {0.8f, 1.8f, 0.8f}, {0.35f, 0.4f, 0.3f, 1.0f},
+              {0.0f, 0.9f, 0.0f});
+        kvx::Object& muzzle = child(e_, "fireMuzzle", o, {0.25f, 1.2f, 0.6f}, false);
+        kvx::ParticleEmitter& flash = muzzle.add<kvx::ParticleEmitter>();
+        flash.look = kvx::ParticleEmitter::Look::Fire;
+        flash.burst = 12;
+        flash.duration = 0.2f;
+        flash.lifetime = 0.15f;
+        flash.spread = 20.0f;
+        flash.size = 0.15f;
+        kvx::Object& impact = child(e_, "bulletImpact", o, {0.0f, 1.0f, 0.0f}, false);
+        kvx::ParticleEmitter& smoke = impact.add<kvx::ParticleEmitter>();
+        smoke.look = kvx::ParticleEmitter::Look::Smoke;
+        smoke.burst = 25;
+        smoke.lifetime = 1.2f;
+        smoke.speed = 1.0f;
+
+        ShootEnemyOneShot& s = o.add<ShootEnemyOneShot>();
+        s.fireMuzzle = muzzle.ref();
+        s.bulletImpact = impact.ref();
+    }
+
+    void enemy_zoom(kvx::Object& o, const PlacedItem& item) {
+        cell_volume(o, 0.5f * cell(), level_.wall_height);
+        enemyCameraZoom& z = o.add<enemyCameraZoom>();
+        z.OnScreenGUI2 = object("onscreenGui");
+        // The on-screen buttons that carry the pointer listeners.
+        z.PointerL1 = object("Button_Jump");
+        z.PointerL2 = object("Button_Turn180");
+
+        kvx::Object* camera = main_camera();
+        const std::string target = item.text("target");
+        kvx::Object* enemy = target.empty() ? nullptr : e_.find_object(target);
+        if (!enemy) e_.log().error("Level hazards: the fly-past has no enemy \"" + target + "\"");
+
+        // The fly-past's own camera: it is the main camera while the path runs, so the
+        // old-television filter sits on it.
+        kvx::Object& view = e_.create_object("CameraZoomEnemy");
+        view.set_tag("MainCamera");
+        view.add<kvx::Camera>();
+        z.CamF_zoom_enemy = e_.ref(filter_on<kvx::OldTelevisionFilter>(view));
+        view.set_active(false);
+
+        kvx::Object& path_object = e_.create_object("CameraPath_enemy");
+        kvx::CameraPath& path = path_object.add<kvx::CameraPath>();
+        path.duration = static_cast<float>(enemyCameraZoom::kZoomSeconds);
+        path.camera = view.ref();
+        if (camera) path.player_camera = camera->ref();
+        const kvx::Vec3 from = o.position() + kvx::Vec3(0.0f, 2.5f, 0.0f);
+        const kvx::Vec3 to = enemy ? enemy->position() + kvx::Vec3(0.0f, 1.5f, 0.0f) : from;
+        kvx::Vec3 along = to - from;
+        along.y = 0.0f;
+        const float reach = glm::length(along);
+        const kvx::Vec3 dir = reach > 0.01f ? along / reach : kvx::Vec3(0.0f, 0.0f, 1.0f);
+        const kvx::Vec3 side(dir.z, 0.0f, -dir.x);
+        const kvx::Vec3 stops[] = {from, from + dir * (0.5f * reach) + side * 1.5f,
+                                   to - dir * 2.0f + kvx::Vec3(0.0f, 0.3f, 0.0f)};
+        for (const kvx::Vec3& p : stops) path.waypoints.push_back({p, kvx::look_rotation(to - p)});
+        path_object.set_active(false);
+        z.CameraPath_enemy = path_object.ref();
+    }
+
+    kvx::Ref<kvx::Object> object(std::string_view name) {
+        kvx::Object* o = e_.find_object(name);
+        return o ? o->ref() : kvx::Ref<kvx::Object>();
+    }
+
+    kvx::Engine& e_;
+    const LevelFile& level_;
+};
+
+}  // namespace
+
+void attach_level_hazards(kvx::Engine& engine, const LevelFile& level) {
+    Hazards(engine, level).attach();
+}
+
+}  // namespace content

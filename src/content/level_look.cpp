@@ -1,0 +1,768 @@
+// The look of a level: textured maze, sky, fog and sun by theme, and the figures of everything
+// placed in it. Shapes share a handful of textures and the walls stay merged blocks, so the
+// renderer draws a level in a few batches.
+#include "content/level_look.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <glm/gtc/constants.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+#include "content/level_builder.h"
+#include "content/level_marker.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/render/light.h"
+#include "platform/render/particles.h"
+#include "platform/render/render_environment.h"
+#include "platform/render/shape.h"
+
+namespace content {
+
+using kvx::Object;
+using kvx::Quat;
+using kvx::Shape;
+using kvx::ShapeKind;
+using kvx::Vec2;
+using kvx::Vec3;
+using kvx::Vec4;
+
+namespace {
+
+using Sizes = LevelBuildSizes;
+
+constexpr std::array<ThemeLook, 4> kThemes{{
+    // Spring: fresh green hedges on grass under a clear blue sky, a light haze far off.
+    {"spring_floor",
+     "spring_wall",
+     {1.0f, 1.0f, 1.0f, 1.0f},
+     {1.0f, 1.0f, 1.0f, 1.0f},
+     {0.26f, 0.52f, 0.92f},
+     {0.72f, 0.86f, 1.0f},
+     {0.42f, 0.45f, 0.50f},
+     true,
+     {0.72f, 0.86f, 1.0f},
+     60.0f,
+     240.0f,
+     {1.0f, 0.97f, 0.90f},
+     1.0f,
+     {0.4f, -0.8f, 0.45f}},
+    // Summer: warm sand and sandstone in a high, bright sun; no fog.
+    {"summer_floor",
+     "summer_wall",
+     {1.0f, 1.0f, 1.0f, 1.0f},
+     {1.0f, 1.0f, 1.0f, 1.0f},
+     {0.16f, 0.46f, 0.95f},
+     {0.86f, 0.90f, 0.96f},
+     {0.52f, 0.48f, 0.42f},
+     false,
+     {0.86f, 0.90f, 0.96f},
+     100.0f,
+     400.0f,
+     {1.0f, 0.95f, 0.80f},
+     1.15f,
+     {0.2f, -0.95f, 0.25f}},
+    // Autumn: orange and brown under a low sun in a hazy fog.
+    {"autumn_floor",
+     "autumn_wall",
+     {1.0f, 1.0f, 1.0f, 1.0f},
+     {1.0f, 1.0f, 1.0f, 1.0f},
+     {0.55f, 0.55f, 0.62f},
+     {0.92f, 0.76f, 0.56f},
+     {0.46f, 0.38f, 0.32f},
+     true,
+     {0.88f, 0.74f, 0.56f},
+     12.0f,
+     75.0f,
+     {1.0f, 0.74f, 0.48f},
+     0.9f,
+     {-0.6f, -0.45f, 0.65f}},
+    // Cemetery: night, a faint moon and thick dark fog; the lanterns' cold light does the rest.
+    {"cemetery_floor",
+     "cemetery_wall",
+     {0.85f, 0.88f, 0.95f, 1.0f},
+     {0.85f, 0.88f, 0.95f, 1.0f},
+     {0.02f, 0.03f, 0.08f},
+     {0.07f, 0.09f, 0.16f},
+     {0.12f, 0.14f, 0.20f},
+     true,
+     {0.05f, 0.06f, 0.11f},
+     4.0f,
+     32.0f,
+     {0.55f, 0.65f, 0.90f},
+     0.45f,
+     {0.3f, -0.7f, -0.6f}},
+}};
+
+constexpr Vec4 kGold{1.0f, 0.80f, 0.18f, 1.0f};
+constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
+constexpr Vec3 kColdLight{0.55f, 0.72f, 1.0f};
+constexpr Vec3 kExitGlow{0.35f, 1.0f, 0.55f};
+
+Quat turn(float degrees, const Vec3& axis) {
+    return glm::angleAxis(glm::radians(degrees), axis);
+}
+const Vec3 kXAxis{1.0f, 0.0f, 0.0f};
+const Vec3 kYAxis{0.0f, 1.0f, 0.0f};
+const Vec3 kZAxis{0.0f, 0.0f, 1.0f};
+
+Shape& add_shape(Object& o, ShapeKind kind, const Vec3& size, const Vec4& colour,
+                 const Vec3& offset = Vec3(0.0f), const Quat& rotation = Quat(1, 0, 0, 0)) {
+    Shape& s = o.add<Shape>();
+    s.shape = kind;
+    s.size = size;
+    s.colour = colour;
+    s.offset = offset;
+    s.rotation = rotation;
+    return s;
+}
+
+Shape& glowing(Shape& s, float emission) {
+    s.emission = emission;
+    return s;
+}
+
+Shape& textured(Shape& s, const char* texture, const Vec2& tiling) {
+    s.texture = texture;
+    s.tiling = tiling;
+    return s;
+}
+
+// Floors and walls repeat by the metre on every face, ends of wall blocks included. The repeat
+// counts stay on the shape for the faces they were measured on.
+Shape& textured_by_metre(Shape& s, const char* texture, const Vec2& tiling) {
+    textured(s, texture, tiling);
+    s.texture_metres = LookTextureMetres;
+    return s;
+}
+
+// Light, not matter: added onto what is behind it so it never reads as a solid in the dark.
+Shape& light_effect(Shape& s) {
+    s.additive = true;
+    s.lit = false;
+    return s;
+}
+
+Vec2 tiles(float u_metres, float v_metres) {
+    return {std::max(u_metres / LookTextureMetres, 0.25f),
+            std::max(v_metres / LookTextureMetres, 0.25f)};
+}
+
+kvx::ParticleEmitter& sparkle(Object& o, const Vec4& colour) {
+    kvx::ParticleEmitter& p = o.add<kvx::ParticleEmitter>();
+    p.look = kvx::ParticleEmitter::Look::Sparkle;
+    p.burst = 0;
+    p.rate = 3.0f;
+    p.loop = true;
+    p.lifetime = 1.0f;
+    p.speed = 0.3f;
+    p.size = 0.08f;
+    p.colour = colour;
+    p.end_colour = {colour.x, colour.y, colour.z, 0.0f};
+    return p;
+}
+
+// The deterministic scatter of scenery: the same cells get the same things on every load.
+uint32_t cell_hash(int column, int row, uint32_t salt) {
+    uint32_t h = static_cast<uint32_t>(column) * 73856093u ^
+                 static_cast<uint32_t>(row) * 19349663u ^ salt * 83492791u;
+    h ^= h >> 13;
+    h *= 0x5bd1e995u;
+    h ^= h >> 15;
+    return h;
+}
+
+class LevelLook {
+public:
+    LevelLook(kvx::Engine& engine, const LevelFile& level)
+        : e_(engine), level_(level), theme_(theme_look(level.theme)) {}
+
+    void build() {
+        build_environment();
+        build_floor();
+        build_walls();
+        // The placed things, gathered first: looks add objects as they go.
+        std::vector<Object*> placed;
+        for (const auto& o : e_.objects())
+            if (o->alive() && o->get<LevelMarker>()) placed.push_back(o.get());
+        for (Object* o : placed)
+            if (!already_dressed(*o)) dress(*o, o->get<LevelMarker>()->item);
+        dress_pickup_effects();
+        light_up_beams();
+        if (level_.theme == LevelTheme::Cemetery) build_cemetery();
+    }
+
+private:
+    float cell() const { return level_.cell_size; }
+    float wall_height() const { return level_.wall_height; }
+
+    Object& child(Object& parent, std::string name, const Vec3& local = Vec3(0.0f)) {
+        Object& o = e_.create_object(std::move(name), &parent);
+        o.set_local_position(local);
+        return o;
+    }
+    Object& look_child(Object& owner, const Vec3& local = Vec3(0.0f)) {
+        return child(owner, look_name(owner), local);
+    }
+
+    // Whoever gives a placed thing its behaviour may give it a look that the behaviour changes
+    // (ice freezing in stages, a door opening, rays going out): that one wins, and a second
+    // figure on top would only stand still beside it. Clouds are made by their script at run
+    // time, so a driven cloud marker counts as dressed.
+    static bool already_dressed(const Object& o) {
+        if (has_in_subtree<Shape>(o)) return true;
+        if (o.get<LevelMarker>()->kind() == ItemKind::Clouds)
+            for (const auto& c : o.components())
+                if (dynamic_cast<const kvx::Behaviour*>(c.get()) && c->alive()) return true;
+        return false;
+    }
+    template <class T>
+    static bool has_in_subtree(const Object& o) {
+        if (o.get<T>()) return true;
+        for (const Object* c : o.children())
+            if (has_in_subtree<T>(*c)) return true;
+        return false;
+    }
+
+    // True when the way through the cell runs east-west (a junction counts as east-west).
+    bool runs_along_x(int c, int r) const {
+        const bool x = level_.is_floor(c - 1, r) || level_.is_floor(c + 1, r);
+        const bool z = level_.is_floor(c, r - 1) || level_.is_floor(c, r + 1);
+        return x || !z;
+    }
+
+    // The world direction from the cell to one of its wall neighbours, or zero when it has none.
+    Vec3 wall_side(int c, int r, uint32_t pick) const {
+        const std::array<std::pair<Vec3, bool>, 4> sides{{
+            {{1.0f, 0.0f, 0.0f}, !level_.is_floor(c + 1, r)},
+            {{-1.0f, 0.0f, 0.0f}, !level_.is_floor(c - 1, r)},
+            {{0.0f, 0.0f, 1.0f}, !level_.is_floor(c, r - 1)},  // row - 1 is north, +Z
+            {{0.0f, 0.0f, -1.0f}, !level_.is_floor(c, r + 1)},
+        }};
+        for (size_t i = 0; i < sides.size(); ++i) {
+            const auto& side = sides[(pick + i) % sides.size()];
+            if (side.second) return side.first;
+        }
+        return Vec3(0.0f);
+    }
+
+    void build_environment() {
+        Object& root = e_.create_object("LevelEnvironment");
+        kvx::RenderEnvironment& env = root.add<kvx::RenderEnvironment>();
+        env.sky_top = theme_.sky_top;
+        env.sky_horizon = theme_.sky_horizon;
+        env.ambient = theme_.ambient;
+        env.fog = theme_.fog;
+        env.fog_colour = theme_.fog_colour;
+        env.fog_start = theme_.fog_start;
+        env.fog_end = theme_.fog_end;
+
+        Object& sun = e_.create_object("Sun", &root);
+        sun.set_rotation(kvx::look_rotation(glm::normalize(theme_.sun_direction)));
+        kvx::Light& light = sun.add<kvx::Light>();
+        light.type = kvx::Light::Type::Directional;
+        light.colour = theme_.sun_colour;
+        light.intensity = theme_.sun_intensity;
+    }
+
+    void build_floor() {
+        Object* floor = e_.find_object("Floor");
+        if (!floor) return;
+        const float w = static_cast<float>(level_.columns) * cell();
+        const float d = static_cast<float>(level_.rows) * cell();
+        // The floor object is the slab under the maze; its top face is at height 0.
+        Shape& s = add_shape(*floor, ShapeKind::Plane, {w, 1.0f, d}, theme_.floor_colour,
+                             {0.0f, 0.5f * Sizes::FloorThickness, 0.0f});
+        textured_by_metre(s, theme_.floor_texture, tiles(w, d));
+    }
+
+    // One textured box per merged block, its long side along the shape's own X, so the texture
+    // runs the same way on every wall.
+    void build_walls() {
+        Object* walls = e_.find_object("Walls");
+        if (!walls) return;
+        const std::vector<WallBlock> blocks = merge_wall_cells(level_);
+        const std::vector<Object*>& made = walls->children();
+        const size_t n = std::min(blocks.size(), made.size());
+        for (size_t i = 0; i < n; ++i) {
+            const WallBlock& b = blocks[i];
+            const float x = static_cast<float>(b.column1 - b.column0 + 1) * cell();
+            const float z = static_cast<float>(b.row1 - b.row0 + 1) * cell();
+            const bool along_x = x >= z;
+            const float length = along_x ? x : z;
+            const float width = along_x ? z : x;
+            Shape& s = add_shape(*made[i], ShapeKind::Box, {length, wall_height(), width},
+                                 theme_.wall_colour, Vec3(0.0f),
+                                 along_x ? Quat(1, 0, 0, 0) : turn(90.0f, kYAxis));
+            textured_by_metre(s, theme_.wall_texture, tiles(length, wall_height()));
+        }
+    }
+
+    void dress(Object& o, const PlacedItem& item) {
+        switch (item.kind) {
+            case ItemKind::StartLine:
+                return start_line(o, item);
+            case ItemKind::Exit:
+                return exit(o, item);
+            case ItemKind::Coin:
+                return coin(o);
+            case ItemKind::Flower:
+                return flower(o, item);
+            case ItemKind::Mushroom:
+                return mushroom(o);
+            case ItemKind::Dynamite:
+                return dynamite(o);
+            case ItemKind::Mine:
+                return mine(o);
+            case ItemKind::Ice:
+                return ice(o);
+            case ItemKind::Trapdoor:
+                return trapdoor(o);
+            case ItemKind::Enemy:
+                return enemy(o, {0.30f, 0.14f, 0.38f, 1.0f});
+            case ItemKind::ShootEnemy:
+                return enemy(o, {0.55f, 0.16f, 0.10f, 1.0f});
+            case ItemKind::Prop:
+                return prop(o, item);
+            case ItemKind::AlarmLight:
+                return alarm_light(o, item);
+            case ItemKind::VaultDoor:
+                return vault_door(o, item);
+            case ItemKind::GodRay:
+                return god_ray(o);
+            case ItemKind::Clouds:
+                return clouds(o);
+            default:
+                // Trigger zones (tutorial, cutscene, sound, spawner, fly-past, particles) are
+                // not seen.
+                return;
+        }
+    }
+
+    // A chequered strip across the corridor on the timer's start picture, which the timer
+    // hides once the line is crossed, and two posts at its ends that stay.
+    void start_line(Object& o, const PlacedItem& item) {
+        const bool along_x = runs_along_x(item.column, item.row);
+        const float depth = std::min(Sizes::StartLineDepth, cell());
+        // The shape's own X lies across the corridor.
+        const Quat across = along_x ? turn(90.0f, kYAxis) : Quat(1, 0, 0, 0);
+        Object* picture = o.find_child("StartTexture");
+        Object& strip_owner = picture ? *picture : o;
+        Shape& strip = add_shape(strip_owner, ShapeKind::Plane, {cell(), 1.0f, depth}, kWhite,
+                                 {0.0f, 0.015f, 0.0f}, across);
+        textured(strip, "start_line", {cell() / depth, 1.0f});
+        glowing(strip, 0.25f);
+
+        Object& look = look_child(o);
+        const Vec3 side = across * Vec3(0.5f * cell() - 0.15f, 0.0f, 0.0f);
+        for (float sign : {-1.0f, 1.0f}) {
+            add_shape(look, ShapeKind::Cylinder, {0.12f, 1.6f, 0.12f}, kWhite,
+                      sign * side + Vec3(0.0f, 0.8f, 0.0f));
+            glowing(add_shape(look, ShapeKind::Box, {0.05f, 0.35f, 0.5f}, {1.0f, 0.2f, 0.15f, 1.0f},
+                              sign * side + Vec3(0.0f, 1.4f, 0.0f), across * turn(90.0f, kYAxis)),
+                    0.3f);
+        }
+    }
+
+    // A glowing arch to walk through, a glowing pad on the finish picture (hidden by the exit
+    // when the level ends), its light and rising rays.
+    void exit(Object& o, const PlacedItem& item) {
+        const bool along_x = runs_along_x(item.column, item.row);
+        const Quat across = along_x ? turn(90.0f, kYAxis) : Quat(1, 0, 0, 0);
+        const Vec4 glow{kExitGlow.x, kExitGlow.y, kExitGlow.z, 1.0f};
+        Object& look = look_child(o);
+        const float h = std::max(1.0f, std::min(wall_height() - 0.2f, 2.8f));
+        const float half = 0.5f * cell() - 0.25f;
+        for (float sign : {-1.0f, 1.0f})
+            glowing(add_shape(look, ShapeKind::Box, {0.3f, h, 0.3f}, glow,
+                              across * Vec3(sign * half, 0.0f, 0.0f) + Vec3(0.0f, 0.5f * h, 0.0f)),
+                    0.8f);
+        glowing(add_shape(look, ShapeKind::Box, {2.0f * half + 0.3f, 0.3f, 0.3f}, glow,
+                          Vec3(0.0f, h, 0.0f), across),
+                0.8f);
+        Object* picture = o.find_child("finishTexture");
+        Shape& pad = add_shape(picture ? *picture : look, ShapeKind::Plane,
+                               {cell() * 0.9f, 1.0f, cell() * 0.9f}, {glow.x, glow.y, glow.z, 0.6f},
+                               {0.0f, 0.02f, 0.0f});
+        light_effect(glowing(pad, 0.9f));
+
+        Object& light = child(look, look.name() + "_light", {0.0f, 0.6f * h, 0.0f});
+        kvx::Light& l = light.add<kvx::Light>();
+        l.type = kvx::Light::Type::Point;
+        l.colour = kExitGlow;
+        l.intensity = 1.5f;
+        l.range = 2.5f * cell();
+        kvx::ParticleEmitter& rays = light.add<kvx::ParticleEmitter>();
+        rays.look = kvx::ParticleEmitter::Look::Rays;
+        rays.burst = 0;
+        rays.rate = 6.0f;
+        rays.loop = true;
+        rays.lifetime = 1.5f;
+        rays.speed = 0.8f;
+        rays.spread = 20.0f;
+        rays.size = 0.25f;
+        rays.colour = glow;
+        rays.end_colour = {glow.x, glow.y, glow.z, 0.0f};
+    }
+
+    // Pick-ups float at their volume's height; the currency behaviour turns the whole object.
+    Object& pickup_look(Object& o) { return look_child(o, {0.0f, Sizes::PickupHeight, 0.0f}); }
+
+    void coin(Object& o) {
+        Object& look = pickup_look(o);
+        const Quat upright = turn(90.0f, kXAxis);
+        glowing(
+            add_shape(look, ShapeKind::Cylinder, {0.6f, 0.08f, 0.6f}, kGold, Vec3(0.0f), upright),
+            0.3f);
+        glowing(add_shape(look, ShapeKind::Cylinder, {0.4f, 0.1f, 0.4f}, {0.9f, 0.65f, 0.1f, 1.0f},
+                          Vec3(0.0f), upright),
+                0.3f);
+        sparkle(look, {1.0f, 0.95f, 0.6f, 1.0f});
+    }
+
+    void flower(Object& o, const PlacedItem& item) {
+        static constexpr std::array<Vec4, 4> kPetals{{{1.0f, 0.45f, 0.70f, 1.0f},
+                                                      {0.95f, 0.95f, 1.0f, 1.0f},
+                                                      {0.70f, 0.45f, 1.0f, 1.0f},
+                                                      {1.0f, 0.60f, 0.25f, 1.0f}}};
+        Object& look = pickup_look(o);
+        const float floor = -Sizes::PickupHeight;
+        const Vec4 green{0.20f, 0.60f, 0.20f, 1.0f};
+        add_shape(look, ShapeKind::Cylinder, {0.05f, 0.75f, 0.05f}, green,
+                  {0.0f, floor + 0.375f, 0.0f});
+        add_shape(look, ShapeKind::Sphere, {0.28f, 0.04f, 0.12f}, green,
+                  {0.12f, floor + 0.3f, 0.0f}, turn(25.0f, kZAxis));
+        const Vec4 petal = kPetals[cell_hash(item.column, item.row, 1) % kPetals.size()];
+        for (int i = 0; i < 5; ++i) {
+            const float a = glm::radians(72.0f * static_cast<float>(i));
+            glowing(add_shape(look, ShapeKind::Sphere, {0.16f, 0.16f, 0.04f}, petal,
+                              {0.13f * std::cos(a), 0.13f * std::sin(a), 0.0f}),
+                    0.15f);
+        }
+        glowing(add_shape(look, ShapeKind::Sphere, {0.13f, 0.13f, 0.08f}, {1.0f, 0.85f, 0.2f, 1.0f},
+                          Vec3(0.0f)),
+                0.2f);
+        sparkle(look, {1.0f, 0.8f, 0.95f, 1.0f});
+    }
+
+    void mushroom(Object& o) {
+        Object& look = pickup_look(o);
+        const float floor = -Sizes::PickupHeight;
+        add_shape(look, ShapeKind::Cylinder, {0.16f, 0.45f, 0.16f}, {0.95f, 0.92f, 0.85f, 1.0f},
+                  {0.0f, floor + 0.225f, 0.0f});
+        // Season 4 lies in the dark: its mushrooms glow a little.
+        const float glow = level_.theme == LevelTheme::Cemetery ? 0.45f : 0.1f;
+        glowing(add_shape(look, ShapeKind::Sphere, {0.55f, 0.30f, 0.55f},
+                          {0.90f, 0.12f, 0.10f, 1.0f}, {0.0f, floor + 0.45f, 0.0f}),
+                glow);
+        for (int i = 0; i < 4; ++i) {
+            const float a = glm::radians(90.0f * static_cast<float>(i) + 20.0f);
+            glowing(add_shape(look, ShapeKind::Sphere, Vec3(0.08f), kWhite,
+                              {0.17f * std::cos(a), floor + 0.55f, 0.17f * std::sin(a)}),
+                    glow);
+        }
+        sparkle(look, {1.0f, 0.6f, 0.5f, 1.0f});
+    }
+
+    // Nothing turns the dynamite object itself, so its look turns on its own.
+    void dynamite(Object& o) {
+        Object& look = pickup_look(o);
+        const Vec4 red{0.85f, 0.10f, 0.08f, 1.0f};
+        for (float x : {-0.11f, 0.0f, 0.11f})
+            add_shape(look, ShapeKind::Cylinder, {0.11f, 0.5f, 0.11f}, red,
+                      {x, 0.0f, x == 0.0f ? 0.06f : 0.0f});
+        add_shape(look, ShapeKind::Box, {0.36f, 0.06f, 0.2f}, {0.15f, 0.12f, 0.1f, 1.0f},
+                  Vec3(0.0f));
+        add_shape(look, ShapeKind::Cylinder, {0.02f, 0.22f, 0.02f}, {0.25f, 0.2f, 0.15f, 1.0f},
+                  {0.0f, 0.35f, 0.06f}, turn(20.0f, kZAxis));
+        Object& spark = child(look, look.name() + "_spark", {-0.04f, 0.46f, 0.06f});
+        glowing(add_shape(spark, ShapeKind::Sphere, Vec3(0.06f), {1.0f, 0.85f, 0.3f, 1.0f}), 1.0f);
+        kvx::ParticleEmitter& fire = sparkle(spark, {1.0f, 0.7f, 0.2f, 1.0f});
+        fire.look = kvx::ParticleEmitter::Look::Fire;
+        fire.rate = 10.0f;
+        fire.lifetime = 0.4f;
+        fire.size = 0.05f;
+        look.add<LookSpinner>().bob_height = 0.08f;
+    }
+
+    // The effects the pick-ups restart when taken: a burst of sparkles at the pick-up's height.
+    void dress_pickup_effects() {
+        Object* effects = e_.find_object("Effects");
+        if (!effects) return;
+        const std::vector<Object*> list = effects->children();
+        for (Object* effect : list) {
+            if (has_in_subtree<kvx::ParticleEmitter>(*effect)) continue;
+            Object& burst = look_child(*effect, {0.0f, Sizes::PickupHeight, 0.0f});
+            kvx::ParticleEmitter& p = burst.add<kvx::ParticleEmitter>();
+            p.burst = 24;
+            p.duration = 0.5f;
+            p.lifetime = 0.6f;
+            p.speed = 2.0f;
+            p.size = 0.12f;
+            p.gravity = 2.0f;
+            const std::string& n = effect->name();
+            p.colour = n.find("Mushroom") != std::string::npos ? Vec4{1.0f, 0.4f, 0.35f, 1.0f}
+                       : n.find("Flower") != std::string::npos ? Vec4{1.0f, 0.6f, 0.9f, 1.0f}
+                                                               : kGold;
+            p.end_colour = {p.colour.x, p.colour.y, p.colour.z, 0.0f};
+        }
+    }
+
+    void mine(Object& o) {
+        Object& look = look_child(o);
+        add_shape(look, ShapeKind::Cylinder, {0.55f, 0.1f, 0.55f}, {0.25f, 0.27f, 0.2f, 1.0f},
+                  {0.0f, 0.05f, 0.0f});
+        add_shape(look, ShapeKind::Cylinder, {0.3f, 0.06f, 0.3f}, {0.35f, 0.36f, 0.3f, 1.0f},
+                  {0.0f, 0.12f, 0.0f});
+        glowing(add_shape(look, ShapeKind::Sphere, Vec3(0.1f), {1.0f, 0.1f, 0.05f, 1.0f},
+                          {0.0f, 0.17f, 0.0f}),
+                0.9f);
+    }
+
+    void ice(Object& o) {
+        Object& look = look_child(o);
+        Shape& s = add_shape(look, ShapeKind::Plane, {cell() * 0.96f, 1.0f, cell() * 0.96f},
+                             {0.85f, 0.95f, 1.0f, 0.75f}, {0.0f, 0.012f, 0.0f});
+        textured(s, "ice", tiles(cell(), cell()));
+    }
+
+    void trapdoor(Object& o) {
+        Object& look = look_child(o);
+        add_shape(look, ShapeKind::Box, {cell() * 0.92f, 0.08f, cell() * 0.92f},
+                  {0.2f, 0.2f, 0.22f, 1.0f}, {0.0f, 0.04f, 0.0f});
+        Shape& boards = add_shape(look, ShapeKind::Box, {cell() * 0.8f, 0.1f, cell() * 0.8f},
+                                  kWhite, {0.0f, 0.05f, 0.0f});
+        textured(boards, "planks", tiles(cell() * 0.8f, cell() * 0.8f));
+    }
+
+    // A hunched figure with glowing eyes, facing the way the marker faces.
+    void enemy(Object& o, const Vec4& body) {
+        Object& look = look_child(o);
+        add_shape(look, ShapeKind::Capsule, {0.7f, 1.5f, 0.6f}, body, {0.0f, 0.75f, 0.0f});
+        add_shape(look, ShapeKind::Sphere, Vec3(0.5f), body * Vec4(1.2f, 1.2f, 1.2f, 1.0f),
+                  {0.0f, 1.6f, 0.08f});
+        for (float x : {-0.1f, 0.1f})
+            glowing(add_shape(look, ShapeKind::Sphere, Vec3(0.09f), {1.0f, 0.15f, 0.1f, 1.0f},
+                              {x, 1.65f, 0.31f}),
+                    1.0f);
+        for (float x : {-0.42f, 0.42f})
+            add_shape(look, ShapeKind::Capsule, {0.18f, 0.9f, 0.18f}, body, {x, 0.85f, 0.1f},
+                      turn(x > 0 ? -15.0f : 15.0f, kZAxis));
+    }
+
+    void prop(Object& o, const PlacedItem& item) {
+        Object& look = look_child(o);
+        const std::string style = item.text("style");
+        const Vec4 steel{0.62f, 0.64f, 0.68f, 1.0f};
+        if (style == "wrench") {
+            Shape& handle =
+                add_shape(look, ShapeKind::Box, {0.14f, 1.0f, 0.06f}, steel, {0.0f, 1.2f, 0.0f});
+            textured(handle, "metal", {0.3f, 1.0f});
+            add_shape(look, ShapeKind::Cylinder, {0.36f, 0.07f, 0.36f}, steel, {0.0f, 1.75f, 0.0f},
+                      turn(90.0f, kXAxis));
+            add_shape(look, ShapeKind::Cylinder, {0.3f, 0.07f, 0.3f}, steel, {0.0f, 0.65f, 0.0f},
+                      turn(90.0f, kXAxis));
+        } else if (style == "guns") {
+            add_shape(look, ShapeKind::Cylinder, {0.5f, 0.9f, 0.5f}, {0.3f, 0.3f, 0.33f, 1.0f},
+                      {0.0f, 0.45f, 0.0f});
+            for (int i = 0; i < 3; ++i) {
+                const float a = 120.0f * static_cast<float>(i);
+                const Quat r = turn(a, kYAxis);
+                add_shape(look, ShapeKind::Box, {0.12f, 0.18f, 0.7f}, {0.15f, 0.15f, 0.17f, 1.0f},
+                          r * Vec3(0.0f, 1.05f, 0.2f), r);
+            }
+        } else {
+            // A bobbing lantern.
+            add_shape(look, ShapeKind::Box, {0.3f, 0.4f, 0.3f}, {0.2f, 0.18f, 0.15f, 1.0f},
+                      {0.0f, 1.3f, 0.0f});
+            glowing(add_shape(look, ShapeKind::Sphere, Vec3(0.24f), {1.0f, 0.85f, 0.45f, 1.0f},
+                              {0.0f, 1.3f, 0.0f}),
+                    0.9f);
+        }
+    }
+
+    // Against the nearest wall, high up, so it reads as a warning lamp.
+    void alarm_light(Object& o, const PlacedItem& item) {
+        const Vec3 side = wall_side(item.column, item.row, 0);
+        const Vec3 at = side * (0.5f * cell() - 0.12f) + Vec3(0.0f, 0.8f * wall_height(), 0.0f);
+        Object& look = look_child(o);
+        look.set_position(o.position() + at);
+        add_shape(look, ShapeKind::Box, {0.3f, 0.12f, 0.3f}, {0.2f, 0.2f, 0.2f, 1.0f},
+                  {0.0f, -0.1f, 0.0f});
+        glowing(add_shape(look, ShapeKind::Sphere, {0.26f, 0.2f, 0.26f}, {1.0f, 0.1f, 0.05f, 1.0f}),
+                0.9f);
+    }
+
+    // A round steel door standing across the corridor in its frame.
+    void vault_door(Object& o, const PlacedItem& item) {
+        const bool along_x = runs_along_x(item.column, item.row);
+        const Quat across = along_x ? turn(90.0f, kYAxis) : Quat(1, 0, 0, 0);
+        const float d = std::min(cell(), wall_height()) * 0.85f;
+        Object& look = look_child(o);
+        const Quat face = across * turn(90.0f, kXAxis);
+        Shape& door = add_shape(look, ShapeKind::Cylinder, {d, 0.3f, d}, kWhite,
+                                {0.0f, 0.5f * d, 0.0f}, face);
+        textured(door, "metal", {1.0f, 1.0f});
+        add_shape(look, ShapeKind::Cylinder, {0.3f * d, 0.45f, 0.3f * d},
+                  {0.75f, 0.72f, 0.55f, 1.0f}, {0.0f, 0.5f * d, 0.0f}, face);
+    }
+
+    void god_ray(Object& o) {
+        Object& look = look_child(o);
+        const float h = wall_height() * 2.0f;
+        light_effect(add_shape(look, ShapeKind::Cone, {cell() * 0.8f, h, cell() * 0.8f},
+                               {1.0f, 0.95f, 0.7f, 0.18f}, {0.0f, 0.5f * h, 0.0f}));
+    }
+
+    // The beams the god-ray behaviour switches ("godsRays" under its marker) are light too.
+    void light_up_beams() {
+        for (const auto& o : e_.objects()) {
+            if (!o->alive() || o->name() != "godsRays") continue;
+            for (Shape* s : o->get_all<Shape>()) light_effect(*s);
+        }
+    }
+
+    void clouds(Object& o) {
+        Object& look = look_child(o, {0.0f, wall_height() + 8.0f, 0.0f});
+        const bool night = level_.theme == LevelTheme::Cemetery;
+        const Vec4 colour = night ? Vec4{0.25f, 0.27f, 0.33f, 0.85f} : Vec4{1.0f, 1.0f, 1.0f, 0.9f};
+        for (int i = 0; i < 4; ++i) {
+            const Vec3 at{static_cast<float>(i) * 9.0f - 13.5f, 0.4f * static_cast<float>(i % 2),
+                          static_cast<float>((i * 7) % 5) * 3.0f - 6.0f};
+            add_shape(look, ShapeKind::Sphere, {7.0f, 2.0f, 4.5f}, colour, at);
+            add_shape(look, ShapeKind::Sphere, {4.0f, 2.4f, 3.5f}, colour,
+                      at + Vec3(1.8f, 0.6f, 0.4f));
+        }
+    }
+
+    // --- Cemetery -----------------------------------------------------------------------------
+
+    bool busy(int c, int r) const {
+        if (c == level_.player_column && r == level_.player_row) return true;
+        return std::any_of(level_.items.begin(), level_.items.end(),
+                           [&](const PlacedItem& i) { return i.column == c && i.row == r; });
+    }
+
+    // Gravestones and crosses at the foot of the walls, dead trees on them, and lanterns whose
+    // cold light is all the player has to see by. Scattered by cell, the same on every load,
+    // and capped so a big maze does not cost more to draw.
+    void build_cemetery() {
+        static constexpr int kMaxStones = 70;
+        static constexpr int kMaxTrees = 24;
+        static constexpr int kMaxLanterns = 12;
+        Object& root = e_.create_object("CemeteryDecor");
+        int stones = 0, trees = 0, lanterns = 0;
+        for (int r = 0; r < level_.rows; ++r) {
+            for (int c = 0; c < level_.columns; ++c) {
+                const uint32_t h = cell_hash(c, r, 7);
+                if (!level_.is_floor(c, r)) {
+                    if (trees < kMaxTrees && h % 13 == 0) dead_tree(root, c, r, h, ++trees);
+                    continue;
+                }
+                if (busy(c, r)) continue;
+                const Vec3 side = wall_side(c, r, h >> 8);
+                if (side == Vec3(0.0f)) continue;
+                if (lanterns < kMaxLanterns && h % 17 == 3)
+                    lantern(root, c, r, side, ++lanterns);
+                else if (stones < kMaxStones && h % 5 == 1)
+                    grave(root, c, r, side, h, ++stones);
+            }
+        }
+    }
+
+    void grave(Object& root, int c, int r, const Vec3& side, uint32_t h, int n) {
+        Object& g = child(root, "Grave_" + std::to_string(n),
+                          level_.cell_center(c, r) + side * (0.5f * cell() - 0.35f));
+        // Faces away from its wall, towards the path.
+        g.set_rotation(kvx::look_rotation(-side));
+        const float along = (static_cast<float>((h >> 4) % 100) / 100.0f - 0.5f) * 0.5f * cell();
+        const Vec3 at{along, 0.0f, 0.0f};
+        const Vec4 grey{0.55f, 0.56f, 0.6f, 1.0f};
+        if ((h >> 12) % 3 == 0) {
+            add_shape(g, ShapeKind::Box, {0.12f, 1.1f, 0.12f}, grey, at + Vec3(0.0f, 0.55f, 0.0f));
+            add_shape(g, ShapeKind::Box, {0.55f, 0.12f, 0.12f}, grey, at + Vec3(0.0f, 0.8f, 0.0f));
+            return;
+        }
+        Shape& slab = add_shape(g, ShapeKind::Box, {0.6f, 0.7f, 0.16f}, grey,
+                                at + Vec3(0.0f, 0.35f, 0.0f), turn(((h >> 6) % 9) - 4.0f, kZAxis));
+        textured(slab, "stone", {0.3f, 0.35f});
+        Shape& top = add_shape(g, ShapeKind::Cylinder, {0.6f, 0.16f, 0.6f}, grey,
+                               at + Vec3(0.0f, 0.7f, 0.0f), turn(90.0f, kXAxis));
+        textured(top, "stone", {0.3f, 0.3f});
+    }
+
+    void dead_tree(Object& root, int c, int r, uint32_t h, int n) {
+        Object& t = child(root, "DeadTree_" + std::to_string(n),
+                          level_.cell_center(c, r) + Vec3(0.0f, wall_height(), 0.0f));
+        t.set_euler({0.0f, static_cast<float>(h % 360), 0.0f});
+        const Vec4 wood{0.30f, 0.25f, 0.22f, 1.0f};
+        const float tall = 2.2f + static_cast<float>((h >> 9) % 10) * 0.15f;
+        textured(add_shape(t, ShapeKind::Cylinder, {0.22f, tall, 0.22f}, wood,
+                           {0.0f, 0.5f * tall, 0.0f}),
+                 "bark", {0.5f, 1.5f});
+        for (int i = 0; i < 3; ++i) {
+            const float a = 120.0f * static_cast<float>(i) + static_cast<float>((h >> 3) % 40);
+            const Quat lean = turn(a, kYAxis) * turn(50.0f, kXAxis);
+            const float y = tall * (0.55f + 0.15f * static_cast<float>(i));
+            add_shape(t, ShapeKind::Cylinder, {0.09f, 1.1f, 0.09f}, wood,
+                      Vec3(0.0f, y, 0.0f) + lean * Vec3(0.0f, 0.55f, 0.0f), lean);
+        }
+    }
+
+    void lantern(Object& root, int c, int r, const Vec3& side, int n) {
+        Object& post = child(root, "Lantern_" + std::to_string(n),
+                             level_.cell_center(c, r) + side * (0.5f * cell() - 0.25f));
+        add_shape(post, ShapeKind::Cylinder, {0.1f, 2.0f, 0.1f}, {0.15f, 0.15f, 0.17f, 1.0f},
+                  {0.0f, 1.0f, 0.0f});
+        glowing(add_shape(post, ShapeKind::Box, Vec3(0.25f), {0.7f, 0.85f, 1.0f, 1.0f},
+                          {0.0f, 2.1f, 0.0f}),
+                1.0f)
+            .lit = false;
+        Object& light = child(post, post.name() + "_light", {0.0f, 2.1f, 0.0f});
+        kvx::Light& l = light.add<kvx::Light>();
+        l.type = kvx::Light::Type::Point;
+        l.colour = kColdLight;
+        l.intensity = 1.3f;
+        l.range = 3.0f * cell();
+    }
+
+    kvx::Engine& e_;
+    const LevelFile& level_;
+    const ThemeLook& theme_;
+};
+
+}  // namespace
+
+const ThemeLook& theme_look(LevelTheme theme) {
+    return kThemes[static_cast<size_t>(theme)];
+}
+
+std::string look_name(const kvx::Object& owner) {
+    return owner.name() + "_look";
+}
+
+void LookSpinner::first_frame() {
+    rest_ = object().local_position();
+}
+
+void LookSpinner::frame() {
+    const float dt = engine().time().delta_time;
+    object().set_local_rotation(
+        glm::normalize(turn(degrees_per_second * dt, kYAxis) * object().local_rotation()));
+    if (bob_height != 0.0f && bob_period > 0.0f) {
+        phase_ = std::fmod(phase_ + dt / bob_period, 1.0f);
+        object().set_local_position(
+            rest_ + Vec3(0.0f, bob_height * std::sin(phase_ * glm::two_pi<float>()), 0.0f));
+    }
+}
+
+void build_level_look(kvx::Engine& engine, const LevelFile& level) {
+    LevelLook(engine, level).build();
+}
+
+}  // namespace content

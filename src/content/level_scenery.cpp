@@ -1,0 +1,209 @@
+#include "content/level_scenery.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "content/level_file.h"
+#include "content/level_marker.h"
+#include "platform/anim/clip.h"
+#include "platform/anim/clip_player.h"
+#include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/kinematic_body.h"
+#include "platform/render/light.h"
+#include "platform/render/particles.h"
+#include "platform/render/shape.h"
+#include "scripted/clouds.h"
+#include "scripted/scenery_motion.h"
+#include "scripted/scenery_switches.h"
+
+namespace content {
+namespace {
+
+kvx::Shape& shape(kvx::Object& o, kvx::ShapeKind kind, const kvx::Vec3& size,
+                  const kvx::Vec4& colour, const kvx::Vec3& offset = kvx::Vec3(0.0f)) {
+    kvx::Shape& s = o.add<kvx::Shape>();
+    s.shape = kind;
+    s.size = size;
+    s.colour = colour;
+    s.offset = offset;
+    return s;
+}
+
+kvx::Object& child(kvx::Engine& e, std::string name, kvx::Object& parent, const kvx::Vec3& at,
+                   bool active = true) {
+    kvx::Object& o = e.create_object(std::move(name), &parent);
+    o.set_local_position(at);
+    o.set_active(active);
+    return o;
+}
+
+void player_volume(kvx::Object& o, float half_width, float height) {
+    kvx::add_box_collider(o, {half_width, 0.5f * height, half_width}, {0.0f, 0.5f * height, 0.0f})
+        .is_trigger = true;
+}
+
+// The vault door swinging open a quarter turn about its hinge over two seconds.
+std::shared_ptr<const kvx::AnimationClip> door_clip() {
+    auto clip = std::make_shared<kvx::AnimationClip>();
+    clip->name = animDoorVault::kClip;
+    clip->length = 2.0f;
+    clip->wrap = kvx::WrapMode::Once;
+    clip->track("").key_euler(0.0f, {0.0f, 0.0f, 0.0f}).key_euler(2.0f, {0.0f, -95.0f, 0.0f});
+    return clip;
+}
+
+class Scenery {
+public:
+    Scenery(kvx::Engine& e, const LevelFile& level) : e_(e), level_(level) {}
+
+    void attach() {
+        std::vector<std::pair<kvx::Object*, const LevelMarker*>> placed;
+        for (const auto& o : e_.objects())
+            if (o->alive())
+                if (const LevelMarker* m = o->get<LevelMarker>()) placed.emplace_back(o.get(), m);
+        for (auto [o, marker] : placed) {
+            const PlacedItem& item = marker->item;
+            switch (marker->kind()) {
+                case ItemKind::Clouds:
+                    clouds(*o);
+                    break;
+                case ItemKind::Prop:
+                    prop(*o, item.text("style"));
+                    break;
+                case ItemKind::AlarmLight:
+                    alarm(*o, item.number("speed", 1.0f));
+                    break;
+                case ItemKind::VaultDoor:
+                    vault_door(*o);
+                    break;
+                case ItemKind::GodRay:
+                    god_ray(*o);
+                    break;
+                case ItemKind::Particle:
+                    particle(*o);
+                    break;
+                default:
+                    break;
+            }
+        }
+    }
+
+private:
+    float cell() const { return level_.cell_size; }
+
+    // The clouds' script finds its environment by the name "Env". The clouds drift along the
+    // world's x from 15 to -15; their look is raised over the middle of the maze.
+    void clouds(kvx::Object& o) {
+        o.set_name("Env");
+        const kvx::Vec3 over(0.5f * static_cast<float>(level_.columns) * cell(),
+                             level_.wall_height + 9.0f,
+                             0.5f * static_cast<float>(level_.rows) * cell());
+        EnvironmentScript& env = o.add<EnvironmentScript>();
+        for (int i = 0; i < EnvironmentScript::kCloudCount; ++i) {
+            const float size = 2.0f + 0.6f * static_cast<float>(i);
+            const float depth = (static_cast<float>(i % 3) - 1.0f) * 0.3f * over.z;
+            env.clouds.push_back([over, size, depth](kvx::Engine&, kvx::Object& cloud) {
+                cloud.set_name("Cloud");
+                cloud.add<kvx::KinematicBody>();
+                cloud.add<CloudScript>();
+                kvx::Shape& s = cloud.add<kvx::Shape>();
+                s.shape = kvx::ShapeKind::Sphere;
+                s.size = {2.2f * size, 0.8f * size, 1.4f * size};
+                s.colour = {1.0f, 1.0f, 1.0f, 0.9f};
+                s.offset = {over.x, over.y, over.z + depth};
+                s.lit = false;
+            });
+        }
+    }
+
+    void prop(kvx::Object& o, const std::string& style) {
+        const kvx::Vec4 steel{0.6f, 0.62f, 0.66f, 1.0f};
+        if (style == "wrench") {
+            shape(o, kvx::ShapeKind::Box, {0.2f, 0.1f, 1.2f}, steel, {0.0f, 1.2f, 0.0f});
+            o.add<rotateWrench>();
+        } else if (style == "guns") {
+            shape(o, kvx::ShapeKind::Cylinder, {1.0f, 0.1f, 1.0f}, {0.3f, 0.25f, 0.2f, 1.0f},
+                  {0.0f, 0.05f, 0.0f});
+            shape(o, kvx::ShapeKind::Box, {0.15f, 0.2f, 1.0f}, {0.2f, 0.2f, 0.22f, 1.0f},
+                  {0.0f, 0.9f, 0.0f});
+            o.add<SpinLogic>();
+        } else if (style == "bob") {
+            shape(o, kvx::ShapeKind::Sphere, kvx::Vec3(0.5f), {0.95f, 0.8f, 0.2f, 1.0f},
+                  {0.0f, 0.6f, 0.0f})
+                .emission = 0.4f;
+            o.add<movePlay>();
+        } else {
+            e_.log().error("Level scenery: prop " + o.name() + " has an unknown style \"" + style +
+                           "\"");
+        }
+    }
+
+    void alarm(kvx::Object& o, float speed) {
+        kvx::Object& spot = child(e_, "spotAlarm", o, {0.0f, level_.wall_height - 0.4f, 0.0f});
+        kvx::Light& light = spot.add<kvx::Light>();
+        light.type = kvx::Light::Type::Point;
+        light.colour = {1.0f, 0.15f, 0.1f};
+        light.range = 2.5f * cell();
+        light.intensity = 0.0f;
+        shape(spot, kvx::ShapeKind::Sphere, kvx::Vec3(0.3f), {1.0f, 0.2f, 0.1f, 1.0f}).emission =
+            0.8f;
+        alarmLight& a = o.add<alarmLight>();
+        a.spotAlarm = spot.ref();
+        a.valueAlarm = speed;
+    }
+
+    void vault_door(kvx::Object& o) {
+        // The hinge on the cell's west side; the door spans the cell.
+        kvx::Object& door = child(e_, "vaultDoor", o, {-0.5f * cell(), 0.0f, 0.0f});
+        const kvx::Vec3 slab(0.25f, level_.wall_height, cell());
+        shape(door, kvx::ShapeKind::Box, slab, {0.5f, 0.5f, 0.55f, 1.0f},
+              {0.0f, 0.5f * slab.y, 0.5f * slab.z});
+        kvx::Collider& block =
+            kvx::add_box_collider(door, 0.5f * slab, {0.0f, 0.5f * slab.y, 0.5f * slab.z});
+        kvx::ClipPlayer& player = door.add<kvx::ClipPlayer>();
+        player.add_clip(door_clip());
+        animDoorVault& v = o.add<animDoorVault>();
+        v.vaultDoor = e_.ref(player);
+        v.boxCollDoor = e_.ref(block);
+    }
+
+    void god_ray(kvx::Object& o) {
+        player_volume(o, 0.5f * cell(), level_.wall_height);
+        kvx::Object& rays = child(e_, "godsRays", o, kvx::Vec3(0.0f));
+        kvx::Shape& beam = shape(
+            rays, kvx::ShapeKind::Cone, {0.9f * cell(), level_.wall_height + 3.0f, 0.9f * cell()},
+            {1.0f, 0.95f, 0.7f, 0.25f}, {0.0f, 0.5f * (level_.wall_height + 3.0f), 0.0f});
+        beam.lit = false;
+        beam.emission = 1.0f;
+        kvx::ParticleEmitter& motes = rays.add<kvx::ParticleEmitter>();
+        motes.look = kvx::ParticleEmitter::Look::Rays;
+        motes.loop = true;
+        motes.rate = 6.0f;
+        motes.speed = 0.3f;
+        o.add<turnOffGodRay>().godsRays = rays.ref();
+    }
+
+    void particle(kvx::Object& o) {
+        player_volume(o, 0.5f * cell(), level_.wall_height);
+        kvx::Object& effect = child(e_, "particleObject", o, {0.0f, 0.5f, 0.0f}, false);
+        kvx::ParticleEmitter& p = effect.add<kvx::ParticleEmitter>();
+        p.look = kvx::ParticleEmitter::Look::Dust;
+        p.burst = 40;
+        p.lifetime = 1.5f;
+        p.speed = 1.5f;
+        o.add<turnOnParticle>().particleObject = effect.ref();
+    }
+
+    kvx::Engine& e_;
+    const LevelFile& level_;
+};
+
+}  // namespace
+
+void attach_level_scenery(kvx::Engine& engine, const LevelFile& level) {
+    Scenery(engine, level).attach();
+}
+
+}  // namespace content

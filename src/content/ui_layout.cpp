@@ -1,0 +1,162 @@
+#include "content/ui_layout.h"
+
+#include "platform/core/engine.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
+#include "platform/ui/toggle.h"
+
+namespace content {
+
+namespace {
+
+kvx::Vec2 anchor_point(UiAnchor a) {
+    switch (a) {
+        case UiAnchor::TopLeft:
+            return {0.0f, 1.0f};
+        case UiAnchor::Top:
+            return {0.5f, 1.0f};
+        case UiAnchor::TopRight:
+            return {1.0f, 1.0f};
+        case UiAnchor::Left:
+            return {0.0f, 0.5f};
+        case UiAnchor::Right:
+            return {1.0f, 0.5f};
+        case UiAnchor::BottomLeft:
+            return {0.0f, 0.0f};
+        case UiAnchor::Bottom:
+            return {0.5f, 0.0f};
+        case UiAnchor::BottomRight:
+            return {1.0f, 0.0f};
+        case UiAnchor::Centre:
+        case UiAnchor::Fill:
+            break;
+    }
+    return {0.5f, 0.5f};
+}
+
+template <class T>
+T& ensure(kvx::Object& o) {
+    if (T* c = o.get<T>()) return *c;
+    return o.add<T>();
+}
+
+void apply(kvx::Object& o, const UiElement& el) {
+    kvx::RectTransform& rt = ensure<kvx::RectTransform>(o);
+    if (el.anchor == UiAnchor::Fill) {
+        rt.anchor_min = {0.0f, 0.0f};
+        rt.anchor_max = {1.0f, 1.0f};
+        rt.pivot = {0.5f, 0.5f};
+    } else {
+        const kvx::Vec2 p = anchor_point(el.anchor);
+        rt.anchor_min = p;
+        rt.anchor_max = p;
+        rt.pivot = p;
+    }
+    if (el.pivot) rt.pivot = *el.pivot;
+    rt.anchored_position = el.position;
+    rt.size = el.size;
+
+    if (el.sprite || el.colour) {
+        kvx::Image& image = ensure<kvx::Image>(o);
+        if (el.sprite) image.sprite = *el.sprite;
+        if (el.colour) image.color = *el.colour;
+    }
+    if (!el.text.empty() || el.font_size > 0.0f || el.text_colour || el.align) {
+        kvx::Text& text = ensure<kvx::Text>(o);
+        if (!el.text.empty()) text.text = el.text;
+        if (el.font_size > 0.0f) text.font_size = el.font_size;
+        if (el.text_colour) text.color = *el.text_colour;
+        if (el.align) text.align = *el.align;
+    }
+    if (el.blocks && !o.get<kvx::Button>() && !o.get<kvx::Toggle>()) o.add<kvx::Button>();
+}
+
+}  // namespace
+
+UiElement ui_at(std::string name, UiAnchor anchor, float x, float y, float w, float h) {
+    UiElement e;
+    e.name = std::move(name);
+    e.anchor = anchor;
+    e.position = {x, y};
+    e.size = {w, h};
+    return e;
+}
+
+UiElement ui_fill(std::string name) {
+    UiElement e;
+    e.name = std::move(name);
+    e.anchor = UiAnchor::Fill;
+    e.size = {0.0f, 0.0f};
+    return e;
+}
+
+void apply_ui_layout(kvx::Engine& engine, const UiLayout& layout) {
+    for (const UiElement& el : layout) {
+        kvx::Object* o = engine.find_object(el.name);
+        if (!o && !el.parent.empty())
+            if (kvx::Object* parent = engine.find_object(el.parent))
+                o = &engine.create_object(el.name, parent);
+        if (o) apply(*o, el);
+    }
+}
+
+void setup_interface_canvas(kvx::Object& root) {
+    kvx::Canvas* canvas = root.get<kvx::Canvas>();
+    if (!canvas) canvas = &root.add<kvx::Canvas>();
+    canvas->scale_mode = kvx::Canvas::ScaleMode::ScaleWithScreenSize;
+    canvas->reference_resolution = {1280.0f, 720.0f};
+    // Height: 4:3 screens get 960 units of width, 21:9 ones 1680; corners keep their elements.
+    canvas->match_width_or_height = 1.0f;
+    ensure<kvx::RectTransform>(root);
+}
+
+void add_panel_backdrops(kvx::Engine& engine, kvx::Object& panel,
+                         std::initializer_list<std::string_view> suffixes) {
+    for (std::string_view s : suffixes) engine.create_object(panel.name() + std::string(s), &panel);
+}
+
+void append_shared_layout(UiLayout& out) {
+    using A = UiAnchor;
+    using namespace ui_colours;
+    // Three pills stacked in the top-right corner, each with its currency's icon.
+    out.push_back(ui_at("Counters", A::TopRight, -20, -20, 180, 196));
+    const char* counters[] = {"DisplayCounter", "DisplayCounterFlowers", "DisplayCounterMushrooms"};
+    const char* icons[] = {"ui_icon_coin", "ui_icon_flower", "ui_icon_mushroom"};
+    const char* icon_names[] = {"Counters_CoinIcon", "Counters_FlowerIcon",
+                                "Counters_MushroomIcon"};
+    for (int i = 0; i < 3; ++i) {
+        const float y = -68.0f * static_cast<float>(i);
+        out.push_back(ui_at(counters[i], A::TopRight, 0, y, 180, 60)
+                          .img("ui_pill")
+                          .font(32, White)
+                          .aligned(kvx::Text::Align::Center));
+        out.push_back(
+            ui_at(icon_names[i], A::TopLeft, 6, y - 6, 48, 48).img(icons[i]).under("Counters"));
+    }
+
+    out.push_back(ui_fill("GUI_Menu_NoInternet").img("").tint(Dim).modal());
+    out.push_back(ui_at("GUI_Menu_NoInternet_Window", A::Centre, 0, 0, 600, 360).img("ui_panel"));
+    out.push_back(ui_at("NoInternet_Title", A::Centre, 0, 110, 520, 60)
+                      .label("nointernet_title", 44, Ink)
+                      .under("GUI_Menu_NoInternet"));
+    out.push_back(ui_at("NoInternet_Message", A::Centre, 0, 20, 520, 90)
+                      .label("nointernet_message", 28, Ink)
+                      .under("GUI_Menu_NoInternet"));
+    out.push_back(ui_at("Button_NoInternet_Close", A::Centre, 0, -110, 260, 90)
+                      .img("ui_button_blue")
+                      .label("common_ok", 36, White));
+
+    out.push_back(ui_fill("LoadingScreen").img("ui_bg_loading").tint(White).modal());
+    out.push_back(ui_at("LoadingScreen_Logo", A::Centre, 0, 120, 460, 160)
+                      .img("ui_logo")
+                      .under("LoadingScreen"));
+    out.push_back(ui_at("LoadingScreen_BarBack", A::Centre, 0, -200, 640, 44).img("ui_bar_back"));
+    // The hub scales the bar's x from 0 to 1; its pivot on the left edge makes it grow rightwards.
+    out.push_back(ui_at("LoadingScreen_ProgressBar", A::Centre, -312, -200, 624, 30)
+                      .pivoted({0.0f, 0.5f})
+                      .img("ui_bar_fill"));
+    out.push_back(ui_at("LoadingScreen_Text", A::Centre, 0, -130, 800, 70).font(44, White));
+}
+
+}  // namespace content

@@ -1,0 +1,322 @@
+#include "content/ui_layout_menu.h"
+
+#include <cctype>
+#include <string>
+
+#include "platform/core/engine.h"
+#include "platform/store/store.h"
+#include "progress/level_keys.h"
+#include "progress/progress_keys.h"
+
+namespace content {
+
+namespace {
+
+using A = UiAnchor;
+using namespace ui_colours;
+
+// A dimmed full-screen panel with a window in the middle (its "<panel>_Window" backdrop) and
+// a title at the window's top.
+void modal_window(UiLayout& l, const std::string& panel, float w, float h, const char* title) {
+    l.push_back(ui_fill(panel).img("").tint(Dim).modal());
+    l.push_back(ui_at(panel + "_Window", A::Centre, 0, 0, w, h).img("ui_panel"));
+    if (title)
+        l.push_back(ui_at(panel + "_Title", A::Centre, 0, h * 0.5f - 55, w - 200, 60)
+                        .label(title, 44, Ink)
+                        .under(panel));
+}
+
+UiElement big_button(std::string name, float x, float y, float w, float h, const char* sprite,
+                     const char* text, float font = 36) {
+    return ui_at(std::move(name), A::Centre, x, y, w, h).img(sprite).label(text, font, White);
+}
+
+UiElement icon_button(std::string name, A anchor, float x, float y, float size,
+                      const char* sprite) {
+    return ui_at(std::move(name), anchor, x, y, size, size).img(sprite);
+}
+
+void main_menu(UiLayout& l) {
+    l.push_back(ui_at("Menu_Owl_Animation", A::TopLeft, 30, -30, 220, 220).img("ui_mascot_owl"));
+    l.push_back(ui_at("Menu_KVX3_Logo", A::Top, 0, -30, 460, 160).img("ui_logo"));
+    l.push_back(
+        big_button("Button_Menu_Play", 0, -10, 340, 130, "ui_button_green", "menu_play", 56));
+    l.push_back(big_button("Button_Menu_Characters", -165, -175, 300, 100, "ui_button_orange",
+                           "menu_characters", 34));
+    l.push_back(big_button("GUI_Button_GPGS", 165, -175, 300, 100, "ui_button_purple",
+                           "menu_highscores", 34));
+    l.push_back(icon_button("GPG_button_achv", A::Right, -30, 60, 110, "ui_icon_medal"));
+    l.push_back(icon_button("GPG_button_leader", A::Right, -30, -70, 110, "ui_icon_trophy"));
+    l.push_back(
+        icon_button("Button_Menu_Settings", A::BottomRight, -30, 30, 110, "ui_icon_settings"));
+}
+
+void level_choice(UiLayout& l) {
+    l.push_back(ui_fill("GUI_Menu_LevelChoose").modal());
+    for (int s = 1; s <= progress::SeasonCount; ++s) {
+        const std::string page = "LevelChoose_Season" + std::to_string(s);
+        l.push_back(ui_fill(page).img("ui_bg_season" + std::to_string(s)).tint(White));
+        l.push_back(ui_at(page + "_Title", A::Top, 0, -40, 600, 80)
+                        .label("levels_season" + std::to_string(s), 52, White)
+                        .under(page));
+        for (int n = 1; n <= progress::LevelsPerSeason; ++n) {
+            const std::string name = "button_level_" + std::to_string(n) + "s0" + std::to_string(s);
+            const float x = -270.0f + 180.0f * static_cast<float>((n - 1) % 4);
+            const float y = n <= 4 ? 50.0f : -140.0f;
+            // The colour is the unlock tint, owned by the level choice.
+            l.push_back(ui_at(name, A::Centre, x, y, 150, 150)
+                            .img("ui_level_button")
+                            .label(std::to_string(n), 64, White));
+            l.push_back(
+                ui_at(name + "_Lock", A::TopRight, -6, -6, 52, 52).img("ui_padlock").under(name));
+            l.push_back(ui_at(name + "_Stars", A::Bottom, 0, 10, 120, 40)
+                            .img("ui_stars_empty")
+                            .under(name));
+        }
+        if (s > 1)
+            l.push_back(icon_button("Button_Season" + std::to_string(s) + "_Previous", A::Left, 24,
+                                    -40, 100, "ui_icon_prev"));
+        if (s < progress::SeasonCount)
+            l.push_back(icon_button("Button_Season" + std::to_string(s) + "_Next", A::Right, -24,
+                                    -40, 100, "ui_icon_next"));
+    }
+    l.push_back(icon_button("Button_LevelChoose_Back", A::TopLeft, 24, -24, 100, "ui_icon_back"));
+}
+
+void characters(UiLayout& l) {
+    l.push_back(ui_fill("GUI_Menu_Characters").modal());
+    l.push_back(ui_fill("GUI_Menu_CharactersChilds"));
+    l.push_back(icon_button("Button_Characters_Back", A::TopLeft, 24, -24, 100, "ui_icon_back"));
+    l.push_back(ui_at("Characters_Spotlight", A::Centre, 0, 72, 340, 340)
+                    .img("ui_spotlight")
+                    .under("GUI_Menu_CharactersChilds"));
+    for (size_t page = 1; page < keys::Roster.size(); ++page) {
+        const std::string internal(keys::Roster[page].internal);
+        for (const char* state : {"locked", "unlocked"})
+            l.push_back(
+                ui_at(state + internal + "TXT", A::Centre, 0, -135, 500, 50).font(40, White));
+    }
+    l.push_back(ui_at("PadlockImg", A::Centre, -200, -135, 56, 56).img("character_padlock"));
+    l.push_back(big_button("ButtonLockedPoints", 0, 0, 300, 100, "ui_button_green", "", 36));
+    l.back().anchor = A::Bottom;
+    l.back().position = {0, 90};
+    l.push_back(ui_fill("PriceButton").font(38, White));
+    for (const char* icon : {"CoinImg", "FlowerImg", "MushroomImg"})
+        l.push_back(ui_at(icon, A::Bottom, -105, 114, 52, 52));
+    l.push_back(ui_at("ButtonUnlockedPlay", A::Bottom, 0, 90, 300, 100)
+                    .img("ui_button_blue")
+                    .label("characters_select", 36, White));
+    l.push_back(ui_at("ButtonWatchVid", A::Bottom, 280, 90, 220, 100)
+                    .img("ui_button_video")
+                    .label("characters_watch_video", 28, White));
+    l.push_back(ui_at("ButtonFBconnect", A::Bottom, -280, 90, 220, 100)
+                    .img("ui_button_blue")
+                    .label("characters_connect", 28, White));
+    l.push_back(ui_at("Button_EarnCoins", A::TopRight, -220, -24, 200, 90)
+                    .img("ui_button_orange")
+                    .label("menu_earn_coins", 30, White));
+}
+
+void earn_coins(UiLayout& l) {
+    modal_window(l, "GUI_Menu_EarnCoins", 800, 560, "earn_title");
+    l.push_back(icon_button("Button_EarnCoins_Close", A::Centre, 350, 230, 90, "ui_icon_close"));
+    // The cooldown owns the video button's colour.
+    l.push_back(ui_at("button_shop_videoad", A::Centre, -190, 90, 330, 120)
+                    .img("ui_button_white")
+                    .label("earn_watch_video", 30, White));
+    l.push_back(ui_at("button_shop_videoad_tv", A::Left, 10, 0, 80, 80).img("ui_icon_tv"));
+    l.push_back(ui_at("TimerAds", A::Centre, -190, 0, 330, 50).font(28, Ink));
+    for (const char* group : {"offline_shop_gold", "offline_shop_others", "offline_shop_content"})
+        l.push_back(ui_fill(group));
+    l.push_back(ui_fill("_checkApksCoins"));
+    l.push_back(big_button("Button_Shop_10_gold", 190, 90, 330, 120, "ui_button_orange",
+                           "earn_buy_gold", 30));
+    l.push_back(
+        big_button("Button_KVX1", -200, -120, 240, 90, "ui_button_purple", "earn_kvx1", 28));
+    l.push_back(big_button("Button_KVX1_Get", -200, -215, 240, 80, "ui_button_green",
+                           "earn_get_coins", 28));
+    l.push_back(big_button("Button_KVX2", 200, -120, 240, 90, "ui_button_purple", "earn_kvx2", 28));
+    l.push_back(
+        big_button("Button_KVX2_Get", 200, -215, 240, 80, "ui_button_green", "earn_get_coins", 28));
+    l.push_back(icon_button("Button_Share", A::Centre, 0, -215, 90, "ui_icon_share"));
+    l.push_back(ui_at("offline_shop_text", A::Centre, 0, 0, 600, 80).font(34, Ink));
+}
+
+void lack_and_daily(UiLayout& l) {
+    modal_window(l, "GUI_Menu_LackCoins", 640, 380, "lack_title");
+    l.push_back(ui_at("LackCoins_Message", A::Centre, 0, 30, 540, 80)
+                    .label("lack_message", 28, Ink)
+                    .under("GUI_Menu_LackCoins"));
+    l.push_back(icon_button("Button_LackCoins_Close", A::Centre, 270, 140, 90, "ui_icon_close"));
+    l.push_back(big_button("Button_LackCoins_GoToEarn", 0, -110, 360, 100, "ui_button_orange",
+                           "lack_go_to_earn", 32));
+
+    modal_window(l, "PopupMenu_DailyReward", 640, 400, "daily_title");
+    l.push_back(ui_at("DailyReward_Message", A::Centre, 0, 40, 540, 80)
+                    .label("daily_message", 28, Ink)
+                    .under("PopupMenu_DailyReward"));
+    l.push_back(icon_button("Button_DailyReward_Close", A::Centre, 270, 150, 90, "ui_icon_close"));
+    l.push_back(big_button("Button_DailyReward_Watch", 0, -100, 380, 110, "ui_button_video",
+                           "daily_watch", 32));
+}
+
+void settings(UiLayout& l) {
+    modal_window(l, "GUI_Menu_Settings", 820, 600, "settings_title");
+    l.push_back(icon_button("Button_Settings_Back", A::Centre, 360, 250, 90, "ui_icon_close"));
+    // The renderer shows "ui_toggle_on" while a toggle is on.
+    l.push_back(ui_at("Sounds_Settings", A::Centre, -190, 140, 320, 90)
+                    .img("ui_toggle")
+                    .label("settings_sound", 32, White));
+    l.push_back(ui_at("Quality_Settings", A::Centre, 190, 140, 320, 90)
+                    .img("ui_toggle")
+                    .label("settings_quality", 32, White));
+    l.push_back(big_button("Button_Settings_Languages", -190, 30, 320, 90, "ui_button_blue",
+                           "settings_languages", 30));
+    l.push_back(big_button("Button_Settings_Credits", 190, 30, 320, 90, "ui_button_blue",
+                           "settings_credits", 30));
+    l.push_back(big_button("Button_Settings_PP", -190, -80, 320, 90, "ui_button_blue",
+                           "settings_privacy_policy", 30));
+    l.push_back(big_button("Button_Settings_Privacy", 190, -80, 320, 90, "ui_button_blue",
+                           "settings_consent", 30));
+    l.push_back(big_button("gpgs_button1", -190, -190, 320, 90, "ui_button_purple",
+                           "settings_account", 30));
+    l.push_back(ui_at("gpgs_button2", A::Centre, 95, -190, 90, 90).img("ui_icon_medal"));
+    l.push_back(ui_at("gpgs_button3", A::Centre, 205, -190, 90, 90).img("ui_icon_trophy"));
+    l.push_back(ui_at("versionInSettings", A::Centre, 0, -270, 400, 30).font(22, Ink));
+
+    modal_window(l, "GUI_Menu_Settings_PP", 800, 520, "pp_title");
+    l.push_back(ui_at("PP_Body", A::Centre, 0, 20, 700, 260)
+                    .label("pp_body", 26, Ink)
+                    .under("GUI_Menu_Settings_PP"));
+    l.push_back(big_button("Button_PP_Close", 0, -190, 280, 90, "ui_button_blue", "common_close"));
+
+    modal_window(l, "GUI_Menu_Settings_Languages", 640, 560, "languages_title");
+    l.push_back(icon_button("Button_Languages_Close", A::Centre, 270, 230, 90, "ui_icon_close"));
+    const char* languages[] = {"English", "Polish", "Spanish", "Portuguese"};
+    for (int i = 0; i < 4; ++i) {
+        const std::string lang = languages[i];
+        std::string id = "language_" + lang;
+        for (char& c : id) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        l.push_back(big_button("Button_Language_" + lang, 0, 120.0f - 95.0f * static_cast<float>(i),
+                               380, 80, "ui_button_blue", id.c_str(), 32));
+    }
+
+    l.push_back(ui_fill("GUI_Menu_Settings_Credits_Background").img("").tint(Dim).modal());
+    l.push_back(ui_at("GUI_Menu_Settings_Credits", A::Centre, 0, 0, 760, 540).img("ui_panel"));
+    l.push_back(ui_at("Credits_Title", A::Top, 0, -30, 560, 60)
+                    .label("credits_title", 44, Ink)
+                    .under("GUI_Menu_Settings_Credits"));
+    l.push_back(ui_at("Credits_Body", A::Centre, 0, -20, 660, 380)
+                    .label("credits_body", 28, Ink)
+                    .under("GUI_Menu_Settings_Credits"));
+    l.push_back(icon_button("Button_Credits_Close", A::TopRight, -16, -16, 90, "ui_icon_close"));
+}
+
+void consent(UiLayout& l) {
+    modal_window(l, "GUI_GDPR_Panel", 900, 560, "gdpr_title");
+    l.push_back(ui_at("GDPR_Body", A::Centre, 0, 50, 800, 240)
+                    .label("gdpr_body", 28, Ink)
+                    .under("GUI_GDPR_Panel"));
+    l.push_back(big_button("Button_GDPR_PrivacyPolicy", -190, -190, 340, 100, "ui_button_blue",
+                           "gdpr_privacy_policy", 30));
+    l.push_back(big_button("Button_GDPR_Accept", 190, -190, 340, 100, "ui_button_green",
+                           "gdpr_accept", 34));
+
+    modal_window(l, "GUI_GDPR_ppPanel", 900, 600, "gdpr_settings_title");
+    struct Row {
+        const char* checked;
+        const char* unchecked;
+        const char* label_name;
+        const char* label;
+        float y;
+    };
+    for (const Row& r : {Row{"GUI_GDPR_pp_ads_checked", "GUI_GDPR_pp_ads_unchecked",
+                             "GDPR_pp_ads_Label", "gdpr_consent_ads", 150},
+                         Row{"GUI_GDPR_pp_anal_checked", "GUI_GDPR_pp_anal_unchecked",
+                             "GDPR_pp_anal_Label", "gdpr_consent_analytics", 40}}) {
+        // One of the pair shows at a time, in the same place.
+        l.push_back(icon_button(r.checked, A::Centre, -360, r.y, 90, "ui_checkbox_on"));
+        l.push_back(icon_button(r.unchecked, A::Centre, -360, r.y, 90, "ui_checkbox"));
+        l.push_back(ui_at(r.label_name, A::Centre, 60, r.y, 680, 80)
+                        .label(r.label, 30, Ink)
+                        .aligned(kvx::Text::Align::Left)
+                        .under("GUI_GDPR_ppPanel"));
+    }
+    l.push_back(big_button("Button_PP_tarvik", -280, -80, 250, 90, "ui_button_blue",
+                           "gdpr_link_policy", 26));
+    l.push_back(
+        big_button("Button_PP_GDPR_ADS", 0, -80, 250, 90, "ui_button_blue", "gdpr_link_ads", 26));
+    l.push_back(big_button("Button_PP_GDPR_ADS_ANALYTICS", 280, -80, 250, 90, "ui_button_blue",
+                           "gdpr_link_analytics", 26));
+    l.push_back(big_button("Button_GDPR_ppPanel_Close", 0, -210, 300, 90, "ui_button_green",
+                           "common_close"));
+}
+
+void dialogs(UiLayout& l) {
+    modal_window(l, "GUI_Menu_SignOut", 600, 340, "signout_title");
+    l.push_back(
+        big_button("Button_SignOut_Confirm", -140, -80, 240, 100, "ui_button_red", "signout_yes"));
+    l.push_back(
+        big_button("Button_SignOut_Cancel", 140, -80, 240, 100, "ui_button_green", "signout_no"));
+
+    modal_window(l, "GUI_Congratulations", 640, 440, "congrats_title");
+    l.push_back(ui_at("Congratulations_Message", A::Centre, 0, 90, 540, 60)
+                    .label("congrats_message", 28, Ink)
+                    .under("GUI_Congratulations"));
+    l.push_back(ui_at("Congratulations_Text", A::Centre, 30, 10, 300, 100).font(80, Gold));
+    l.push_back(ui_at("Congratulations_Coin", A::Centre, -150, 10, 80, 80)
+                    .img("ui_icon_coin")
+                    .under("GUI_Congratulations"));
+    l.push_back(big_button("Button_Congratulations_Collect", 0, -140, 320, 100, "ui_button_green",
+                           "congrats_collect"));
+
+    modal_window(l, "GUI_Menu_QuitGame", 600, 340, "quit_title");
+    l.push_back(
+        big_button("Button_QuitGame_Confirm", -140, -80, 240, 100, "ui_button_red", "quit_yes"));
+    l.push_back(
+        big_button("Button_QuitGame_Cancel", 140, -80, 240, 100, "ui_button_green", "quit_no"));
+
+    l.push_back(ui_fill("fakeSplash").img("ui_splash").tint(White).modal());
+}
+
+}  // namespace
+
+UiLayout menu_layout() {
+    UiLayout l;
+    l.push_back(ui_fill("Canvas"));
+    append_shared_layout(l);
+    main_menu(l);
+    level_choice(l);
+    characters(l);
+    earn_coins(l);
+    lack_and_daily(l);
+    settings(l);
+    consent(l);
+    dialogs(l);
+    return l;
+}
+
+void apply_menu_layout(kvx::Engine& engine) {
+    if (kvx::Object* root = engine.find_object("Canvas")) setup_interface_canvas(*root);
+    apply_ui_layout(engine, menu_layout());
+    if (kvx::Object* panel = engine.find_object("GUI_Menu_LevelChoose"))
+        if (!panel->get<LevelChooseLook>()) panel->add<LevelChooseLook>();
+}
+
+}  // namespace content
+
+void LevelChooseLook::enabled() {
+    refresh();
+}
+
+void LevelChooseLook::refresh() {
+    const kvx::Store* store = engine().services().store;
+    for (int id = 1; id <= progress::LevelCount; ++id) {
+        const auto flag = keys::unlock_of_level(id);
+        const bool open = !flag || (store && store->has_key(flag->key));
+        const std::string name = "button_level_" + std::to_string(progress::level_in_season(id)) +
+                                 "s0" + std::to_string(progress::season_of(id));
+        if (kvx::Object* lock = engine().find_object(name + "_Lock")) lock->set_active(!open);
+        if (kvx::Object* stars = engine().find_object(name + "_Stars")) stars->set_active(open);
+    }
+}
