@@ -20,6 +20,7 @@
 #include "platform/render/offscreen_gl.h"
 #include "platform/render/scene_renderer.h"
 #include "platform/render/screenshot.h"
+#include "platform/core/system_language.h"
 #include "platform/render/ui_renderer.h"
 #include "platform/window/event_pump.h"
 #include "platform/window/frame_pacer.h"
@@ -273,6 +274,9 @@ int run_windowed_game(const CommandLine& cl, std::ostream& out, std::ostream& er
             std::istream& in = cl.script == "-" ? std::cin : file;
             status = game.run_script(in, cl.script == "-" ? "stdin" : cl.script, out, err);
         } else {
+            // A player sees the game in the device's language until they choose one; scripted
+            // runs stay in English so that they read the same on every machine.
+            app->engine().system_language = kvx::system_language_from_environment();
             status = game.run_interactive();
         }
     }

@@ -519,7 +519,6 @@ def main():
     icon("ui_icon_points", 64, hourglass)
     icon("ui_padlock", 64, padlock)
     star_sprite("ui_star", 128, hexc("ffd34d"), hexc("f5a623"))
-    stars_row("ui_stars_empty", 150, 50, hexc("ffffff", 0.25), hexc("1e1a3e", 0.45))
     stars_row("ui_stars_slots", 330, 110, hexc("e6dcf5"), hexc("b9a8d9"))
 
     c = Canvas(128, 128)

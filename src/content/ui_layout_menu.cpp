@@ -69,9 +69,6 @@ void level_choice(UiLayout& l) {
                             .label(std::to_string(n), 64, White));
             l.push_back(
                 ui_at(name + "_Lock", A::TopRight, -6, -6, 52, 52).img("ui_padlock").under(name));
-            l.push_back(ui_at(name + "_Stars", A::Bottom, 0, 10, 120, 40)
-                            .img("ui_stars_empty")
-                            .under(name));
         }
         if (s > 1)
             l.push_back(icon_button("Button_Season" + std::to_string(s) + "_Previous", A::Left, 24,
@@ -317,6 +314,5 @@ void LevelChooseLook::refresh() {
         const std::string name = "button_level_" + std::to_string(progress::level_in_season(id)) +
                                  "s0" + std::to_string(progress::season_of(id));
         if (kvx::Object* lock = engine().find_object(name + "_Lock")) lock->set_active(!open);
-        if (kvx::Object* stars = engine().find_object(name + "_Stars")) stars->set_active(open);
     }
 }

@@ -106,9 +106,10 @@ inline std::string assets(const std::string& rel) {
 // Every sprite an image names is a file in assets/sprites.
 inline void expect_sprites_exist(kvx::Object& root) {
     walk(root, false, [&](kvx::Object& o) {
-        if (const kvx::Image* img = o.get<kvx::Image>(); img && !img->sprite.empty())
+        if (const kvx::Image* img = o.get<kvx::Image>(); img && !img->sprite.empty()) {
             EXPECT_TRUE(std::filesystem::exists(assets("sprites/" + img->sprite + ".png")))
                 << o.name() << " names the missing sprite " << img->sprite;
+        }
     });
 }
 
@@ -159,9 +160,10 @@ inline bool is_figure(const std::string& s) {
 inline void expect_texts_are_ids(kvx::Object& root) {
     const KnownTexts known = known_texts();
     walk(root, false, [&](kvx::Object& o) {
-        if (const kvx::Text* t = o.get<kvx::Text>(); t && !t->text.empty() && !is_figure(t->text))
+        if (const kvx::Text* t = o.get<kvx::Text>(); t && !t->text.empty() && !is_figure(t->text)) {
             EXPECT_TRUE(known.knows(t->text))
                 << o.name() << " shows \"" << t->text << "\", which is no text id";
+        }
     });
 }
 

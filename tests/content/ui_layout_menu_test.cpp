@@ -147,8 +147,9 @@ TEST_F(MenuAssets, EveryTextIsAnIdOrAFigure) {
 TEST_F(MenuAssets, EveryElementUnderTheCanvasIsPlaced) {
     // Anything drawn needs a rectangle; a panel without one would stretch nothing.
     walk(canvas(), false, [](kvx::Object& o) {
-        if (o.get<kvx::Image>() || o.get<kvx::Text>() || is_control(o))
+        if (o.get<kvx::Image>() || o.get<kvx::Text>() || is_control(o)) {
             EXPECT_NE(o.get<kvx::RectTransform>(), nullptr) << o.name();
+        }
     });
     EXPECT_NE(canvas().get<kvx::Canvas>(), nullptr);
 }
@@ -165,9 +166,7 @@ TEST(LevelChooseLookTest, PadlocksFollowTheUnlockKeysEachTimeThePanelShows) {
     };
     open_choice();
     EXPECT_FALSE(shown("button_level_1s01_Lock"));
-    EXPECT_TRUE(shown("button_level_1s01_Stars"));
     EXPECT_TRUE(shown("button_level_2s01_Lock"));
-    EXPECT_FALSE(shown("button_level_2s01_Stars"));
     EXPECT_FALSE(shown("button_level_1s04_Lock"));  // first of a season: always open
 
     progress::set_flag(app.store(), keys::level_unlock(2, 1));
@@ -175,7 +174,6 @@ TEST(LevelChooseLookTest, PadlocksFollowTheUnlockKeysEachTimeThePanelShows) {
     app.frames(2);
     open_choice();
     EXPECT_FALSE(shown("button_level_2s01_Lock"));
-    EXPECT_TRUE(shown("button_level_2s01_Stars"));
     EXPECT_TRUE(shown("button_level_3s01_Lock"));
 }
 
