@@ -25,6 +25,11 @@ constexpr kvx::Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 class RewardsTest : public AdsGameTest {
 protected:
+    // The clock stands still unless a test moves it: the countdowns read whole seconds, which a
+    // slow build would otherwise tip over.
+    RewardsTest() {
+        app.wall_clock().set_source([t = std::chrono::system_clock::now()] { return t; });
+    }
     progress::Moment now() { return progress::to_moment(app.wall_clock().now()); }
     // A timer started `minutes_ago` by the wall clock, before the game starts. Half a second
     // later than that, so that the running clock does not tip the whole seconds shown.
@@ -78,6 +83,7 @@ TEST_F(RewardsTest, DailyVideoGrantsTwentyFiveCoinsAndStartsTheCooldown) {
     EXPECT_TRUE(store().has_key(keys::AdsTimer));
     EXPECT_EQ(button_colour(), kGrey);
     EXPECT_EQ(tv_colour(), kGrey);
+    app.wall_clock().advance(1.0 / 60.0);  // a second later
     app.frame();
     EXPECT_EQ(label(), "09:59");
 

@@ -30,6 +30,7 @@ public:
 
 class WindowTest : public ::testing::Test {
 protected:
+    window_test::DriverAllocationsIgnored drivers_;  // first: outlives the window
     void SetUp() override {
         if (!window_test::TestDisplay::xvfb_installed() && !std::getenv("DISPLAY"))
             GTEST_SKIP() << "Xvfb is not installed";

@@ -10,11 +10,28 @@
 #include <cstdlib>
 #include <string>
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#include <sanitizer/lsan_interface.h>
+#define KVX3_TEST_LSAN 1
+#endif
+#endif
+
 namespace window_test {
 
 // Under the sanitizers: the session bus library (opened by SDL) and Mesa's EGL keep one-time
 // allocations until exit, which are not the game's.
 inline constexpr const char* kThirdPartyLeaks = "leak:libdbus-1.so\nleak:libEGL_mesa.so\n";
+
+// While one lives, allocations are left out of the leak check: the GL and X libraries that a
+// window loads are unloaded again before the check, so their one-time allocations show with no
+// module to suppress them by. (The game code these tests drive is leak-checked headless.)
+struct DriverAllocationsIgnored {
+#ifdef KVX3_TEST_LSAN
+    DriverAllocationsIgnored() { __lsan_disable(); }
+    ~DriverAllocationsIgnored() { __lsan_enable(); }
+#endif
+};
 
 // A display for tests that open windows: the one in DISPLAY, or a private Xvfb started for the
 // test (Xvfb picks a free display number itself) and stopped at the end.

@@ -24,6 +24,8 @@ public:
             std::chrono::duration<double, std::ratio<60>>(minutes));
     }
     std::chrono::system_clock::duration offset() const { return offset_; }
+    // Where the time comes from (tests stop it, so that slow builds read the same seconds).
+    void set_source(Source source) { source_ = std::move(source); }
     void reset_offset() { offset_ = {}; }
 
 private:
