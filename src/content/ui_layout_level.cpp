@@ -84,11 +84,11 @@ void end_panel(UiLayout& l) {
                          Row{"EndLab_PointsLabel", "end_points", "timeEndLab", 10},
                          Row{"EndLab_TotalLabel", "end_total_points", "sumPoints", -40},
                          Row{"EndLab_EarnedLabel", "end_earned", "earnedCoinsText", -90}}) {
-        l.push_back(ui_at(r.label_name, A::Centre, -110, r.y, 320, 46)
+        l.push_back(ui_at(r.label_name, A::Centre, -130, r.y, 320, 46)
                         .label(r.label, 30, Ink)
                         .aligned(kvx::Text::Align::Right)
                         .under("Popup_EndLab"));
-        l.push_back(ui_at(r.value, A::Centre, 130, r.y, 200, 46)
+        l.push_back(ui_at(r.value, A::Centre, 150, r.y, 200, 46)
                         .font(34, Ink)
                         .aligned(kvx::Text::Align::Left));
     }
@@ -126,6 +126,10 @@ UiLayout level_layout() {
 void apply_level_layout(kvx::Engine& engine) {
     if (kvx::Object* root = engine.find_object("Canvas")) setup_interface_canvas(*root);
     apply_ui_layout(engine, level_layout());
+    // The level's own hints and captions are made before this; the panels that stop the game
+    // are drawn over them.
+    for (const char* panel : {"exit_gui", "gui_zeropoints", "Popup_EndLab", "popup_1000gold"})
+        if (kvx::Object* o = engine.find_object(panel)) o->set_as_last_sibling();
 }
 
 }  // namespace content

@@ -41,10 +41,12 @@ void main_menu(UiLayout& l) {
     l.push_back(ui_at("Menu_KVX3_Logo", A::Top, 0, -30, 460, 160).img("ui_logo"));
     l.push_back(
         big_button("Button_Menu_Play", 0, -10, 340, 130, "ui_button_green", "menu_play", 56));
-    l.push_back(big_button("Button_Menu_Characters", -165, -175, 300, 100, "ui_button_orange",
+    l.push_back(big_button("Button_Menu_Characters", 0, -175, 300, 100, "ui_button_orange",
                            "menu_characters", 34));
-    l.push_back(big_button("GUI_Button_GPGS", 165, -175, 300, 100, "ui_button_purple",
-                           "menu_highscores", 34));
+    // The game-services sign-in stays up over the other panels: it keeps to a corner of its own.
+    l.push_back(ui_at("GUI_Button_GPGS", A::BottomLeft, 30, 30, 280, 90)
+                    .img("ui_button_purple")
+                    .label("menu_highscores", 32, White));
     l.push_back(icon_button("GPG_button_achv", A::Right, -30, 60, 110, "ui_icon_medal"));
     l.push_back(icon_button("GPG_button_leader", A::Right, -30, -70, 110, "ui_icon_trophy"));
     l.push_back(
@@ -296,6 +298,9 @@ UiLayout menu_layout() {
 void apply_menu_layout(kvx::Engine& engine) {
     if (kvx::Object* root = engine.find_object("Canvas")) setup_interface_canvas(*root);
     apply_ui_layout(engine, menu_layout());
+    // The season pages fill the panel; its way back stays on top of them.
+    if (kvx::Object* back = engine.find_object("Button_LevelChoose_Back"))
+        back->set_as_last_sibling();
     if (kvx::Object* panel = engine.find_object("GUI_Menu_LevelChoose"))
         if (!panel->get<LevelChooseLook>()) panel->add<LevelChooseLook>();
 }

@@ -100,6 +100,13 @@ void Object::set_parent(Object* parent, bool keep_world) {
     refresh_active_in_hierarchy(parent_ ? parent_->active_in_hierarchy_ : true);
 }
 
+void Object::set_as_last_sibling() {
+    if (!parent_) return;
+    auto& s = parent_->children_;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
+    s.push_back(this);
+}
+
 Object* Object::find_child(std::string_view name) const {
     for (Object* c : children_)
         if (c->alive_ && c->name_ == name) return c;

@@ -71,6 +71,8 @@ public:
     void set_parent(Object* parent, bool keep_world = true);
     const std::vector<Object*>& children() const { return children_; }
     Object* find_child(std::string_view name) const;  // direct child by name
+    // Last among its parent's children: drawn over its siblings, first to take a touch.
+    void set_as_last_sibling();
 
     // Components.
     template <class T, class... Args>
