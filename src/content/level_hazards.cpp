@@ -1,4 +1,5 @@
 #include "content/level_hazards.h"
+#include "content/level_parts.h"
 
 #include <string>
 #include <vector>
@@ -22,33 +23,12 @@
 namespace content {
 namespace {
 
+using level_parts::child;
+using level_parts::player_volume;
+using level_parts::shape;
+
 constexpr kvx::Vec4 kIce{0.75f, 0.9f, 1.0f, 0.85f};
 constexpr const char* kLandmineClip = "landmine_boom.ogg";
-
-kvx::Object& child(kvx::Engine& e, std::string name, kvx::Object& parent, const kvx::Vec3& at,
-                   bool active = true) {
-    kvx::Object& o = e.create_object(std::move(name), &parent);
-    o.set_local_position(at);
-    o.set_active(active);
-    return o;
-}
-
-kvx::Shape& shape(kvx::Object& o, kvx::ShapeKind kind, const kvx::Vec3& size,
-                  const kvx::Vec4& colour, const kvx::Vec3& offset = kvx::Vec3(0.0f)) {
-    kvx::Shape& s = o.add<kvx::Shape>();
-    s.shape = kind;
-    s.size = size;
-    s.colour = colour;
-    s.offset = offset;
-    return s;
-}
-
-kvx::Collider& cell_volume(kvx::Object& o, float half_width, float height) {
-    kvx::Collider& c = kvx::add_box_collider(o, {half_width, 0.5f * height, half_width},
-                                             {0.0f, 0.5f * height, 0.0f});
-    c.is_trigger = true;
-    return c;
-}
 
 template <class T>
 T& filter_on(kvx::Object& camera) {
@@ -64,11 +44,7 @@ public:
 
     void attach() {
         // Collected first: wiring creates objects.
-        std::vector<std::pair<kvx::Object*, const LevelMarker*>> placed;
-        for (const auto& o : e_.objects())
-            if (o->alive())
-                if (const LevelMarker* m = o->get<LevelMarker>()) placed.emplace_back(o.get(), m);
-        for (auto [o, marker] : placed) {
+        for (auto [o, marker] : level_parts::placed_markers(e_)) {
             switch (marker->kind()) {
                 case ItemKind::Mine:
                     mine(*o);
@@ -106,7 +82,7 @@ private:
     void mine(kvx::Object& o) {
         shape(o, kvx::ShapeKind::Cylinder, {0.5f, 0.08f, 0.5f}, {0.2f, 0.2f, 0.18f, 1.0f},
               {0.0f, 0.04f, 0.0f});
-        cell_volume(o, 0.35f * cell(), 1.5f);
+        player_volume(o, 0.35f * cell(), 1.5f);
         // Apart from the mine, which is gone before its blast has faded.
         kvx::Object& blast = e_.create_object("landmineObject_" + o.name());
         blast.set_position(o.position());
@@ -153,7 +129,7 @@ private:
     void dynamite(kvx::Object& o) {
         // The level builder gave the stick its pick-up volume.
         kvx::Collider* volume = o.get<kvx::Collider>();
-        if (!volume) volume = &cell_volume(o, 0.5f, 1.5f);
+        if (!volume) volume = &player_volume(o, 0.5f, 1.5f);
         kvx::Object& stick = child(e_, "dynamiteObj", o, {0.0f, 0.75f, 0.0f});
         shape(stick, kvx::ShapeKind::Cylinder, {0.15f, 0.6f, 0.15f}, {0.85f, 0.1f, 0.08f, 1.0f});
         kvx::Object& sparkle = child(e_, "particleObj", o, {0.0f, 0.75f, 0.0f});
@@ -209,7 +185,7 @@ private:
     }
 
     void enemy_zoom(kvx::Object& o, const PlacedItem& item) {
-        cell_volume(o, 0.5f * cell(), level_.wall_height);
+        player_volume(o, 0.5f * cell(), level_.wall_height);
         enemyCameraZoom& z = o.add<enemyCameraZoom>();
         z.OnScreenGUI2 = object("onscreenGui");
         // The on-screen buttons that carry the pointer listeners.

@@ -1,4 +1,5 @@
 #include "content/level_scenery.h"
+#include "content/level_parts.h"
 
 #include <memory>
 #include <string>
@@ -21,28 +22,9 @@
 namespace content {
 namespace {
 
-kvx::Shape& shape(kvx::Object& o, kvx::ShapeKind kind, const kvx::Vec3& size,
-                  const kvx::Vec4& colour, const kvx::Vec3& offset = kvx::Vec3(0.0f)) {
-    kvx::Shape& s = o.add<kvx::Shape>();
-    s.shape = kind;
-    s.size = size;
-    s.colour = colour;
-    s.offset = offset;
-    return s;
-}
-
-kvx::Object& child(kvx::Engine& e, std::string name, kvx::Object& parent, const kvx::Vec3& at,
-                   bool active = true) {
-    kvx::Object& o = e.create_object(std::move(name), &parent);
-    o.set_local_position(at);
-    o.set_active(active);
-    return o;
-}
-
-void player_volume(kvx::Object& o, float half_width, float height) {
-    kvx::add_box_collider(o, {half_width, 0.5f * height, half_width}, {0.0f, 0.5f * height, 0.0f})
-        .is_trigger = true;
-}
+using level_parts::child;
+using level_parts::player_volume;
+using level_parts::shape;
 
 // The vault door swinging open a quarter turn about its hinge over two seconds.
 std::shared_ptr<const kvx::AnimationClip> door_clip() {
@@ -59,11 +41,7 @@ public:
     Scenery(kvx::Engine& e, const LevelFile& level) : e_(e), level_(level) {}
 
     void attach() {
-        std::vector<std::pair<kvx::Object*, const LevelMarker*>> placed;
-        for (const auto& o : e_.objects())
-            if (o->alive())
-                if (const LevelMarker* m = o->get<LevelMarker>()) placed.emplace_back(o.get(), m);
-        for (auto [o, marker] : placed) {
+        for (auto [o, marker] : level_parts::placed_markers(e_)) {
             const PlacedItem& item = marker->item;
             switch (marker->kind()) {
                 case ItemKind::Clouds:

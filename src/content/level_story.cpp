@@ -1,4 +1,5 @@
 #include "content/level_story.h"
+#include "content/level_parts.h"
 
 #include <algorithm>
 #include <functional>
@@ -38,22 +39,13 @@ using kvx::Object;
 using kvx::Ref;
 using kvx::Vec3;
 using A = UiAnchor;
+using level_parts::shape;
 
 constexpr kvx::Vec4 kGoldColour{1.0f, 0.82f, 0.2f, 1.0f};
 constexpr int kTutorialLevel = 1;
 constexpr float kArthurSpeed = 4.0f;
 constexpr float kHeliFlightSeconds = 9.0f;
 constexpr float kGoldPathSeconds = static_cast<float>(tutorial_trigger_gold::kFlyPastSeconds);
-
-kvx::Shape& shape(Object& o, kvx::ShapeKind kind, const Vec3& size, const kvx::Vec4& colour,
-                  const Vec3& offset = Vec3(0.0f)) {
-    kvx::Shape& s = o.add<kvx::Shape>();
-    s.shape = kind;
-    s.size = size;
-    s.colour = colour;
-    s.offset = offset;
-    return s;
-}
 
 // A straight run of floor cells from a cell (the cell itself first), in the longest of the four
 // directions: where Arthur runs and where the helicopter comes in.

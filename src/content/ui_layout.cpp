@@ -83,6 +83,23 @@ UiElement ui_at(std::string name, UiAnchor anchor, float x, float y, float w, fl
     return e;
 }
 
+void modal_window(UiLayout& l, const std::string& panel, float w, float h, const char* title) {
+    using namespace ui_colours;
+    l.push_back(ui_fill(panel).img("").tint(Dim).modal());
+    l.push_back(ui_at(panel + "_Window", UiAnchor::Centre, 0, 0, w, h).img("ui_panel"));
+    if (title)
+        l.push_back(ui_at(panel + "_Title", UiAnchor::Centre, 0, h * 0.5f - 55, w - 200, 60)
+                        .label(title, 44, Ink)
+                        .under(panel));
+}
+
+UiElement big_button(std::string name, float x, float y, float w, float h, const char* sprite,
+                     const char* text, float font) {
+    return ui_at(std::move(name), UiAnchor::Centre, x, y, w, h)
+        .img(sprite)
+        .label(text, font, ui_colours::White);
+}
+
 UiElement ui_fill(std::string name) {
     UiElement e;
     e.name = std::move(name);

@@ -15,22 +15,6 @@ namespace {
 using A = UiAnchor;
 using namespace ui_colours;
 
-// A dimmed full-screen panel with a window in the middle (its "<panel>_Window" backdrop) and
-// a title at the window's top.
-void modal_window(UiLayout& l, const std::string& panel, float w, float h, const char* title) {
-    l.push_back(ui_fill(panel).img("").tint(Dim).modal());
-    l.push_back(ui_at(panel + "_Window", A::Centre, 0, 0, w, h).img("ui_panel"));
-    if (title)
-        l.push_back(ui_at(panel + "_Title", A::Centre, 0, h * 0.5f - 55, w - 200, 60)
-                        .label(title, 44, Ink)
-                        .under(panel));
-}
-
-UiElement big_button(std::string name, float x, float y, float w, float h, const char* sprite,
-                     const char* text, float font = 36) {
-    return ui_at(std::move(name), A::Centre, x, y, w, h).img(sprite).label(text, font, White);
-}
-
 UiElement icon_button(std::string name, A anchor, float x, float y, float size,
                       const char* sprite) {
     return ui_at(std::move(name), anchor, x, y, size, size).img(sprite);
