@@ -71,6 +71,32 @@ public:
     }
 };
 
+// A sequence that ends itself from inside: by switching its own object off (or its parent's),
+// or by stopping itself.
+class SelfEnder : public Behaviour {
+public:
+    KVX_BEHAVIOUR(SelfEnder)
+    enum class How { DeactivateSelf, DeactivateParent, Stop } how = How::DeactivateSelf;
+    SequenceId id{};
+    int after = 0;  // steps run after the ending, which must be none
+    Sequence Run() {
+        co_await wait(0.1);
+        switch (how) {
+            case How::DeactivateSelf:
+                object().set_active(false);
+                break;
+            case How::DeactivateParent:
+                object().parent()->set_active(false);
+                break;
+            case How::Stop:
+                stop_sequence(id);
+                break;
+        }
+        co_await next_frame();
+        ++after;
+    }
+};
+
 struct EngineTest : ::testing::Test {
     Engine engine;
     std::vector<std::string> trace;
@@ -232,6 +258,25 @@ TEST_F(EngineTest, SequenceStandsStillAtTimeScaleZeroAndEndsWithItsObject) {
     engine.destroy(o);
     frames(1);
     EXPECT_EQ(engine.live_sequences(), 0u);
+}
+
+// The sequence is freed once it has suspended, not under its own feet (the sanitizer build
+// reports a use after free otherwise).
+TEST_F(EngineTest, ASequenceEndingItselfStopsThereAndIsFreedSafely) {
+    for (SelfEnder::How how : {SelfEnder::How::DeactivateSelf, SelfEnder::How::DeactivateParent,
+                               SelfEnder::How::Stop}) {
+        Object& parent = engine.create_object("parent");
+        Object& o = engine.create_object("ender", &parent);
+        auto& s = o.add<SelfEnder>();
+        s.how = how;
+        engine.activate_pending();
+        s.id = s.start_sequence(s.Run());
+        frames(10);
+        EXPECT_EQ(s.after, 0) << static_cast<int>(how);
+        EXPECT_EQ(engine.live_sequences(), 0u) << static_cast<int>(how);
+        engine.destroy(parent);
+        frames(1);
+    }
 }
 
 TEST_F(EngineTest, MessagesByNameWithAndWithoutReceiver) {

@@ -411,20 +411,22 @@ SequenceId Engine::start_sequence(Behaviour& owner, Sequence sequence) {
     return sequences_.back().id;
 }
 
+void Engine::end_sequence(Running& r) {
+    if (r.handle == resuming_)
+        resuming_ended_ = true;
+    else
+        r.handle.destroy();
+    r.handle = {};
+}
+
 void Engine::stop_sequence(SequenceId id) {
     for (auto& r : sequences_)
-        if (r.id == id && r.handle) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.id == id && r.handle) end_sequence(r);
 }
 
 void Engine::stop_sequences_of(const Behaviour& owner) {
     for (auto& r : sequences_)
-        if (r.owner == &owner && r.handle) {
-            r.handle.destroy();
-            r.handle = {};
-        }
+        if (r.owner == &owner && r.handle) end_sequence(r);
 }
 
 bool Engine::sequence_running(SequenceId id) const {
@@ -466,9 +468,15 @@ void Engine::resume_sequences() {
         }
         if (!ready) continue;
         auto h = r.handle;
+        resuming_ = h;
+        resuming_ended_ = false;
         h.resume();  // may start sequences: `sequences_` can grow, so re-find by index
+        resuming_ = {};
         Running& again = sequences_[i];
-        if (!again.handle) continue;  // stopped from inside
+        if (!again.handle) {  // stopped from inside: free it now that it has suspended
+            if (resuming_ended_) h.destroy();
+            continue;
+        }
         if (h.done()) {
             h.destroy();
             again.handle = {};

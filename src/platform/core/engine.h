@@ -157,6 +157,11 @@ private:
         uint64_t after_frame = 0;
         std::function<bool()> predicate;
     };
+    // Ends a sequence. The one being resumed right now (it stopped itself, or switched its own
+    // object off) is only marked, and freed once it has suspended.
+    void end_sequence(Running& r);
+    Sequence::handle_type resuming_{};
+    bool resuming_ended_ = false;
 
     Handle issue(void* target);
     void retire(Handle handle);
