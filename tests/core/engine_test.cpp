@@ -263,8 +263,8 @@ TEST_F(EngineTest, SequenceStandsStillAtTimeScaleZeroAndEndsWithItsObject) {
 // The sequence is freed once it has suspended, not under its own feet (the sanitizer build
 // reports a use after free otherwise).
 TEST_F(EngineTest, ASequenceEndingItselfStopsThereAndIsFreedSafely) {
-    for (SelfEnder::How how : {SelfEnder::How::DeactivateSelf, SelfEnder::How::DeactivateParent,
-                               SelfEnder::How::Stop}) {
+    for (SelfEnder::How how :
+         {SelfEnder::How::DeactivateSelf, SelfEnder::How::DeactivateParent, SelfEnder::How::Stop}) {
         Object& parent = engine.create_object("parent");
         Object& o = engine.create_object("ender", &parent);
         auto& s = o.add<SelfEnder>();
