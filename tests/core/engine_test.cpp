@@ -260,6 +260,26 @@ TEST_F(EngineTest, SequenceStandsStillAtTimeScaleZeroAndEndsWithItsObject) {
     EXPECT_EQ(engine.live_sequences(), 0u);
 }
 
+// A wait given as a single-precision setting resumes on the frame its seconds reach: 0.2f at
+// 60 frames a second is 12 frames, although 0.2f is a little more than 0.2.
+TEST_F(EngineTest, AFloatWaitDoesNotCostAnExtraFrame) {
+    struct Waiter : Behaviour {
+        KVX_BEHAVIOUR(Waiter)
+        int frames_waited = -1;
+        Sequence Run(float seconds) {
+            const uint64_t start = engine().time().frame_count;
+            co_await wait(seconds);
+            frames_waited = static_cast<int>(engine().time().frame_count - start);
+        }
+    };
+    Object& o = engine.create_object("w");
+    auto& w = o.add<Waiter>();
+    engine.activate_pending();
+    w.start_sequence(w.Run(0.2f));
+    frames(20);
+    EXPECT_EQ(w.frames_waited, 12);
+}
+
 // The sequence is freed once it has suspended, not under its own feet (the sanitizer build
 // reports a use after free otherwise).
 TEST_F(EngineTest, ASequenceEndingItselfStopsThereAndIsFreedSafely) {

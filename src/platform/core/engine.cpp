@@ -6,7 +6,10 @@
 namespace kvx {
 
 namespace {
-constexpr double kTimeEpsilon = 1e-9;  // absorbs rounding when frame lengths add up to a wait
+constexpr double kTimeEpsilon = 1e-9;  // absorbs rounding when frame lengths add up to a step
+// Waits and delayed destructions are given in seconds that are often single-precision settings:
+// 0.2f reads as 0.2000000030, which must not cost a frame.
+constexpr double kWaitEpsilon = 1e-6;
 }
 
 void* engine_resolve(const Engine* engine, Handle handle) {
@@ -291,7 +294,7 @@ void Engine::destroy_objects(std::vector<Object*> doomed) {
 
 void Engine::destroy_marked() {
     if (marked_.empty()) return;
-    const double now = time_.time + kTimeEpsilon;
+    const double now = time_.time + kWaitEpsilon;
     auto due = [now](const Object* o) { return o->destroy_at_ >= 0.0 && o->destroy_at_ <= now; };
     std::vector<Object*> doomed;
     std::vector<Handle> waiting;
@@ -460,7 +463,7 @@ void Engine::resume_sequences() {
                 ready = true;
                 break;
             case SequenceWait::Kind::Seconds:
-                ready = time_.time + kTimeEpsilon >= r.resume_at;
+                ready = time_.time + kWaitEpsilon >= r.resume_at;
                 break;
             case SequenceWait::Kind::Until:
                 ready = !r.predicate || r.predicate();
