@@ -35,10 +35,10 @@ void pause_and_zero(UiLayout& l) {
     // Buttons 320 wide and the toggles up top: on a 4:3 screen nothing reaches the stick's corner.
     l.push_back(ui_at("Sounds_Settings", A::Centre, -155, 140, 290, 80)
                     .img("ui_toggle")
-                    .label("settings_sound", 30, White));
+                    .label("settings_sound", 24, White));
     l.push_back(ui_at("Quality_Settings", A::Centre, 155, 140, 290, 80)
                     .img("ui_toggle")
-                    .label("settings_quality", 30, White));
+                    .label("settings_quality", 24, White));
     l.push_back(
         big_button("Button_Pause_Resume", 0, 30, 320, 100, "ui_button_green", "pause_resume"));
     l.push_back(

@@ -146,13 +146,14 @@ void lack_and_daily(UiLayout& l) {
 void settings(UiLayout& l) {
     modal_window(l, "GUI_Menu_Settings", 820, 600, "settings_title");
     l.push_back(icon_button("Button_Settings_Back", A::Centre, 360, 250, 90, "ui_icon_close"));
-    // The renderer shows "ui_toggle_on" while a toggle is on.
+    // The renderer shows "ui_toggle_on" while a toggle is on. The labels stay small enough to
+    // fit between the knob's two places.
     l.push_back(ui_at("Sounds_Settings", A::Centre, -190, 140, 320, 90)
                     .img("ui_toggle")
-                    .label("settings_sound", 32, White));
+                    .label("settings_sound", 24, White));
     l.push_back(ui_at("Quality_Settings", A::Centre, 190, 140, 320, 90)
                     .img("ui_toggle")
-                    .label("settings_quality", 32, White));
+                    .label("settings_quality", 24, White));
     l.push_back(big_button("Button_Settings_Languages", -190, 30, 320, 90, "ui_button_blue",
                            "settings_languages", 30));
     l.push_back(big_button("Button_Settings_Credits", 190, 30, 320, 90, "ui_button_blue",
