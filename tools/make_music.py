@@ -15,11 +15,10 @@ import math
 import os
 import random
 import shutil
-import struct
-import subprocess
 import sys
-import tempfile
-import wave
+
+# The WAV and Ogg writers of the sound effects, so both folders are encoded alike.
+from make_sounds import write_ogg, write_wav
 
 RATE = 22050
 TAU = 2.0 * math.pi
@@ -467,25 +466,6 @@ CLIPS = {
 }
 
 
-def write_wav(path, samples):
-    data = b"".join(struct.pack("<h", max(-32767, min(32767, int(round(v * 32767)))))
-                    for v in samples)
-    with wave.open(path, "wb") as w:
-        w.setnchannels(1)
-        w.setsampwidth(2)
-        w.setframerate(RATE)
-        w.writeframes(data)
-
-
-def write_ogg(path, samples, oggenc, serial):
-    with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "clip.wav")
-        write_wav(wav, samples)
-        # A fixed serial number keeps the output repeatable.
-        subprocess.run([oggenc, "--quiet", "-q", "0", "--serial", str(serial), "-o", path, wav],
-                       check=True)
-
-
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
@@ -512,7 +492,7 @@ def main():
         if name.endswith(".wav"):
             write_wav(path, samples)
         else:
-            write_ogg(path, samples, oggenc, serial)
+            write_ogg(path, samples, oggenc, serial, quality=0)
         print(f"{name}: {len(samples) / RATE:.2f} s, {os.path.getsize(path)} bytes")
 
 

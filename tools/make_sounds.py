@@ -285,13 +285,13 @@ def write_wav(path, samples):
         w.writeframes(data)
 
 
-def write_ogg(path, samples, oggenc, serial):
+def write_ogg(path, samples, oggenc, serial, quality=1):
     with tempfile.TemporaryDirectory() as tmp:
-        wav = os.path.join(tmp, "effect.wav")
+        wav = os.path.join(tmp, "clip.wav")
         write_wav(wav, samples)
         # A fixed serial number and no encoder-date comment keep the output repeatable.
-        subprocess.run([oggenc, "--quiet", "-q", "1", "--serial", str(serial), "-o", path, wav],
-                       check=True)
+        subprocess.run([oggenc, "--quiet", "-q", str(quality), "--serial", str(serial), "-o", path,
+                        wav], check=True)
 
 
 def main():

@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "platform/render/gl_program.h"
+
 namespace kvx {
 
 namespace {
@@ -34,22 +36,6 @@ void main() {
     out_colour = frag_colour * texture(tex, frag_uv);
 }
 )";
-
-GLuint compile(GLenum kind, const char* source, std::string* error) {
-    GLuint shader = glCreateShader(kind);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[512] = {};
-        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
-        if (error) *error = std::string("overlay shader: ") + log;
-        glDeleteShader(shader);
-        return 0;
-    }
-    return shader;
-}
 
 // The vertex attributes from vertex `first` of the bound buffer on. GL ES 3.0 has no base-vertex
 // draw call, so large lists (past 65536 vertices, with 16-bit indices) move the pointers instead.
@@ -126,23 +112,9 @@ ImGuiGl::~ImGuiGl() {
 }
 
 bool ImGuiGl::init(ImGuiContext* context, std::string* error) {
-    GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        if (error) *error = "overlay shader does not link";
+    program_ = build_program(kVertexShader, kFragmentShader, error);
+    if (!program_) {
+        if (error) *error = "overlay shader: " + *error;
         return false;
     }
     projection_ = glGetUniformLocation(program_, "projection");

@@ -4,6 +4,8 @@
 
 #include <cstddef>
 
+#include "platform/render/gl_program.h"
+
 namespace kvx {
 
 namespace {
@@ -57,22 +59,6 @@ void main() {
 }
 )";
 
-unsigned compile(GLenum type, const char* source, std::string* error) {
-    const GLuint s = glCreateShader(type);
-    glShaderSource(s, 1, &source, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetShaderInfoLog(s, sizeof buf, nullptr, buf);
-        if (error) *error = std::string("interface shader: ") + buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 }  // namespace
 
 UiBatcher::~UiBatcher() {
@@ -83,25 +69,9 @@ UiBatcher::~UiBatcher() {
 }
 
 bool UiBatcher::init(std::string* error) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader, error);
-    if (!vs) return false;
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader, error);
-    if (!fs) {
-        glDeleteShader(vs);
-        return false;
-    }
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = 0;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {};
-        glGetProgramInfoLog(program_, sizeof buf, nullptr, buf);
-        if (error) *error = std::string("interface shader: ") + buf;
+    program_ = build_program(kVertexShader, kFragmentShader, error);
+    if (!program_) {
+        if (error) *error = "interface shader: " + *error;
         return false;
     }
     u_screen_ = glGetUniformLocation(program_, "u_screen");
