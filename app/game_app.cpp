@@ -114,7 +114,11 @@ void GameApp::start() {
 void GameApp::frame() {
     // Headless runs are deterministic: a fetch started in one frame completes at the next.
     analytics_->wait_idle();
-    engine_.frame(frame_length());
+    frame(frame_length());
+}
+
+void GameApp::frame(double dt) {
+    engine_.frame(dt);
     ads_->update(engine_.time().unscaled_delta_time);
 }
 

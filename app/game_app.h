@@ -52,6 +52,8 @@ public:
     // Start as a launch does: the menu scene and its first frame.
     void start();
     void frame();  // one frame of the configured length
+    // One frame of real length dt (the window's loop); background work is not waited for.
+    void frame(double dt);
     void frames(int n) {
         for (int i = 0; i < n; ++i) frame();
     }

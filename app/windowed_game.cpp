@@ -121,7 +121,7 @@ public:
             const Clock::time_point start = Clock::now();
             const double elapsed = std::chrono::duration<double>(start - last).count();
             last = start;
-            game_frame(kvx::FramePacer::step(elapsed));
+            app_.frame(kvx::FramePacer::step(elapsed));
             draw_overlay(elapsed);
             window_.swap();
             const double wait =
@@ -147,11 +147,6 @@ public:
     }
 
 private:
-    // As GameApp::frame() steps the engine, with the real frame length.
-    void game_frame(double dt) {
-        app_.engine().frame(dt);
-        app_.ads().update(app_.engine().time().unscaled_delta_time);
-    }
 
     void draw_game_frame() {
         window_.make_current();

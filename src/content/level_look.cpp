@@ -15,6 +15,7 @@
 
 #include "content/level_builder.h"
 #include "content/level_marker.h"
+#include "content/level_parts.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/render/light.h"
@@ -111,16 +112,7 @@ const Vec3 kXAxis{1.0f, 0.0f, 0.0f};
 const Vec3 kYAxis{0.0f, 1.0f, 0.0f};
 const Vec3 kZAxis{0.0f, 0.0f, 1.0f};
 
-Shape& add_shape(Object& o, ShapeKind kind, const Vec3& size, const Vec4& colour,
-                 const Vec3& offset = Vec3(0.0f), const Quat& rotation = Quat(1, 0, 0, 0)) {
-    Shape& s = o.add<Shape>();
-    s.shape = kind;
-    s.size = size;
-    s.colour = colour;
-    s.offset = offset;
-    s.rotation = rotation;
-    return s;
-}
+using level_parts::shape;
 
 Shape& glowing(Shape& s, float emission) {
     s.emission = emission;
@@ -193,7 +185,6 @@ public:
         for (Object* o : placed)
             if (!already_dressed(*o)) dress(*o, o->get<LevelMarker>()->item);
         dress_pickup_effects();
-        light_up_beams();
         if (level_.theme == LevelTheme::Cemetery) build_cemetery();
     }
 
@@ -276,8 +267,8 @@ private:
         const float w = static_cast<float>(level_.columns) * cell();
         const float d = static_cast<float>(level_.rows) * cell();
         // The floor object is the slab under the maze; its top face is at height 0.
-        Shape& s = add_shape(*floor, ShapeKind::Plane, {w, 1.0f, d}, theme_.floor_colour,
-                             {0.0f, 0.5f * Sizes::FloorThickness, 0.0f});
+        Shape& s = shape(*floor, ShapeKind::Plane, {w, 1.0f, d}, theme_.floor_colour,
+                         {0.0f, 0.5f * Sizes::FloorThickness, 0.0f});
         textured_by_metre(s, theme_.floor_texture, tiles(w, d));
     }
 
@@ -296,9 +287,9 @@ private:
             const bool along_x = x >= z;
             const float length = along_x ? x : z;
             const float width = along_x ? z : x;
-            Shape& s = add_shape(*made[i], ShapeKind::Box, {length, wall_height(), width},
-                                 theme_.wall_colour, Vec3(0.0f),
-                                 along_x ? Quat(1, 0, 0, 0) : turn(90.0f, kYAxis));
+            Shape& s =
+                shape(*made[i], ShapeKind::Box, {length, wall_height(), width}, theme_.wall_colour,
+                      Vec3(0.0f), along_x ? Quat(1, 0, 0, 0) : turn(90.0f, kYAxis));
             textured_by_metre(s, theme_.wall_texture, tiles(length, wall_height()));
         }
     }
@@ -353,18 +344,18 @@ private:
         const Quat across = along_x ? turn(90.0f, kYAxis) : Quat(1, 0, 0, 0);
         Object* picture = o.find_child("StartTexture");
         Object& strip_owner = picture ? *picture : o;
-        Shape& strip = add_shape(strip_owner, ShapeKind::Plane, {cell(), 1.0f, depth}, kWhite,
-                                 {0.0f, 0.015f, 0.0f}, across);
+        Shape& strip = shape(strip_owner, ShapeKind::Plane, {cell(), 1.0f, depth}, kWhite,
+                             {0.0f, 0.015f, 0.0f}, across);
         textured(strip, "start_line", {cell() / depth, 1.0f});
         glowing(strip, 0.25f);
 
         Object& look = look_child(o);
         const Vec3 side = across * Vec3(0.5f * cell() - 0.15f, 0.0f, 0.0f);
         for (float sign : {-1.0f, 1.0f}) {
-            add_shape(look, ShapeKind::Cylinder, {0.12f, 1.6f, 0.12f}, kWhite,
-                      sign * side + Vec3(0.0f, 0.8f, 0.0f));
-            glowing(add_shape(look, ShapeKind::Box, {0.05f, 0.35f, 0.5f}, {1.0f, 0.2f, 0.15f, 1.0f},
-                              sign * side + Vec3(0.0f, 1.4f, 0.0f), across * turn(90.0f, kYAxis)),
+            shape(look, ShapeKind::Cylinder, {0.12f, 1.6f, 0.12f}, kWhite,
+                  sign * side + Vec3(0.0f, 0.8f, 0.0f));
+            glowing(shape(look, ShapeKind::Box, {0.05f, 0.35f, 0.5f}, {1.0f, 0.2f, 0.15f, 1.0f},
+                          sign * side + Vec3(0.0f, 1.4f, 0.0f), across * turn(90.0f, kYAxis)),
                     0.3f);
         }
     }
@@ -379,16 +370,16 @@ private:
         const float h = std::max(1.0f, std::min(wall_height() - 0.2f, 2.8f));
         const float half = 0.5f * cell() - 0.25f;
         for (float sign : {-1.0f, 1.0f})
-            glowing(add_shape(look, ShapeKind::Box, {0.3f, h, 0.3f}, glow,
-                              across * Vec3(sign * half, 0.0f, 0.0f) + Vec3(0.0f, 0.5f * h, 0.0f)),
+            glowing(shape(look, ShapeKind::Box, {0.3f, h, 0.3f}, glow,
+                          across * Vec3(sign * half, 0.0f, 0.0f) + Vec3(0.0f, 0.5f * h, 0.0f)),
                     0.8f);
-        glowing(add_shape(look, ShapeKind::Box, {2.0f * half + 0.3f, 0.3f, 0.3f}, glow,
-                          Vec3(0.0f, h, 0.0f), across),
+        glowing(shape(look, ShapeKind::Box, {2.0f * half + 0.3f, 0.3f, 0.3f}, glow,
+                      Vec3(0.0f, h, 0.0f), across),
                 0.8f);
         Object* picture = o.find_child("finishTexture");
-        Shape& pad = add_shape(picture ? *picture : look, ShapeKind::Plane,
-                               {cell() * 0.9f, 1.0f, cell() * 0.9f}, {glow.x, glow.y, glow.z, 0.6f},
-                               {0.0f, 0.02f, 0.0f});
+        Shape& pad =
+            shape(picture ? *picture : look, ShapeKind::Plane, {cell() * 0.9f, 1.0f, cell() * 0.9f},
+                  {glow.x, glow.y, glow.z, 0.6f}, {0.0f, 0.02f, 0.0f});
         light_effect(glowing(pad, 0.9f));
 
         Object& light = child(look, look.name() + "_light", {0.0f, 0.6f * h, 0.0f});
@@ -416,11 +407,10 @@ private:
     void coin(Object& o) {
         Object& look = pickup_look(o);
         const Quat upright = turn(90.0f, kXAxis);
-        glowing(
-            add_shape(look, ShapeKind::Cylinder, {0.6f, 0.08f, 0.6f}, kGold, Vec3(0.0f), upright),
-            0.3f);
-        glowing(add_shape(look, ShapeKind::Cylinder, {0.4f, 0.1f, 0.4f}, {0.9f, 0.65f, 0.1f, 1.0f},
-                          Vec3(0.0f), upright),
+        glowing(shape(look, ShapeKind::Cylinder, {0.6f, 0.08f, 0.6f}, kGold, Vec3(0.0f), upright),
+                0.3f);
+        glowing(shape(look, ShapeKind::Cylinder, {0.4f, 0.1f, 0.4f}, {0.9f, 0.65f, 0.1f, 1.0f},
+                      Vec3(0.0f), upright),
                 0.3f);
         sparkle(look, {1.0f, 0.95f, 0.6f, 1.0f});
     }
@@ -433,19 +423,19 @@ private:
         Object& look = pickup_look(o);
         const float floor = -Sizes::PickupHeight;
         const Vec4 green{0.20f, 0.60f, 0.20f, 1.0f};
-        add_shape(look, ShapeKind::Cylinder, {0.05f, 0.75f, 0.05f}, green,
-                  {0.0f, floor + 0.375f, 0.0f});
-        add_shape(look, ShapeKind::Sphere, {0.28f, 0.04f, 0.12f}, green,
-                  {0.12f, floor + 0.3f, 0.0f}, turn(25.0f, kZAxis));
+        shape(look, ShapeKind::Cylinder, {0.05f, 0.75f, 0.05f}, green,
+              {0.0f, floor + 0.375f, 0.0f});
+        shape(look, ShapeKind::Sphere, {0.28f, 0.04f, 0.12f}, green, {0.12f, floor + 0.3f, 0.0f},
+              turn(25.0f, kZAxis));
         const Vec4 petal = kPetals[cell_hash(item.column, item.row, 1) % kPetals.size()];
         for (int i = 0; i < 5; ++i) {
             const float a = glm::radians(72.0f * static_cast<float>(i));
-            glowing(add_shape(look, ShapeKind::Sphere, {0.16f, 0.16f, 0.04f}, petal,
-                              {0.13f * std::cos(a), 0.13f * std::sin(a), 0.0f}),
+            glowing(shape(look, ShapeKind::Sphere, {0.16f, 0.16f, 0.04f}, petal,
+                          {0.13f * std::cos(a), 0.13f * std::sin(a), 0.0f}),
                     0.15f);
         }
-        glowing(add_shape(look, ShapeKind::Sphere, {0.13f, 0.13f, 0.08f}, {1.0f, 0.85f, 0.2f, 1.0f},
-                          Vec3(0.0f)),
+        glowing(shape(look, ShapeKind::Sphere, {0.13f, 0.13f, 0.08f}, {1.0f, 0.85f, 0.2f, 1.0f},
+                      Vec3(0.0f)),
                 0.2f);
         sparkle(look, {1.0f, 0.8f, 0.95f, 1.0f});
     }
@@ -453,17 +443,17 @@ private:
     void mushroom(Object& o) {
         Object& look = pickup_look(o);
         const float floor = -Sizes::PickupHeight;
-        add_shape(look, ShapeKind::Cylinder, {0.16f, 0.45f, 0.16f}, {0.95f, 0.92f, 0.85f, 1.0f},
-                  {0.0f, floor + 0.225f, 0.0f});
+        shape(look, ShapeKind::Cylinder, {0.16f, 0.45f, 0.16f}, {0.95f, 0.92f, 0.85f, 1.0f},
+              {0.0f, floor + 0.225f, 0.0f});
         // Season 4 lies in the dark: its mushrooms glow a little.
         const float glow = level_.theme == LevelTheme::Cemetery ? 0.45f : 0.1f;
-        glowing(add_shape(look, ShapeKind::Sphere, {0.55f, 0.30f, 0.55f},
-                          {0.90f, 0.12f, 0.10f, 1.0f}, {0.0f, floor + 0.45f, 0.0f}),
+        glowing(shape(look, ShapeKind::Sphere, {0.55f, 0.30f, 0.55f}, {0.90f, 0.12f, 0.10f, 1.0f},
+                      {0.0f, floor + 0.45f, 0.0f}),
                 glow);
         for (int i = 0; i < 4; ++i) {
             const float a = glm::radians(90.0f * static_cast<float>(i) + 20.0f);
-            glowing(add_shape(look, ShapeKind::Sphere, Vec3(0.08f), kWhite,
-                              {0.17f * std::cos(a), floor + 0.55f, 0.17f * std::sin(a)}),
+            glowing(shape(look, ShapeKind::Sphere, Vec3(0.08f), kWhite,
+                          {0.17f * std::cos(a), floor + 0.55f, 0.17f * std::sin(a)}),
                     glow);
         }
         sparkle(look, {1.0f, 0.6f, 0.5f, 1.0f});
@@ -474,14 +464,13 @@ private:
         Object& look = pickup_look(o);
         const Vec4 red{0.85f, 0.10f, 0.08f, 1.0f};
         for (float x : {-0.11f, 0.0f, 0.11f})
-            add_shape(look, ShapeKind::Cylinder, {0.11f, 0.5f, 0.11f}, red,
-                      {x, 0.0f, x == 0.0f ? 0.06f : 0.0f});
-        add_shape(look, ShapeKind::Box, {0.36f, 0.06f, 0.2f}, {0.15f, 0.12f, 0.1f, 1.0f},
-                  Vec3(0.0f));
-        add_shape(look, ShapeKind::Cylinder, {0.02f, 0.22f, 0.02f}, {0.25f, 0.2f, 0.15f, 1.0f},
-                  {0.0f, 0.35f, 0.06f}, turn(20.0f, kZAxis));
+            shape(look, ShapeKind::Cylinder, {0.11f, 0.5f, 0.11f}, red,
+                  {x, 0.0f, x == 0.0f ? 0.06f : 0.0f});
+        shape(look, ShapeKind::Box, {0.36f, 0.06f, 0.2f}, {0.15f, 0.12f, 0.1f, 1.0f}, Vec3(0.0f));
+        shape(look, ShapeKind::Cylinder, {0.02f, 0.22f, 0.02f}, {0.25f, 0.2f, 0.15f, 1.0f},
+              {0.0f, 0.35f, 0.06f}, turn(20.0f, kZAxis));
         Object& spark = child(look, look.name() + "_spark", {-0.04f, 0.46f, 0.06f});
-        glowing(add_shape(spark, ShapeKind::Sphere, Vec3(0.06f), {1.0f, 0.85f, 0.3f, 1.0f}), 1.0f);
+        glowing(shape(spark, ShapeKind::Sphere, Vec3(0.06f), {1.0f, 0.85f, 0.3f, 1.0f}), 1.0f);
         kvx::ParticleEmitter& fire = sparkle(spark, {1.0f, 0.7f, 0.2f, 1.0f});
         fire.look = kvx::ParticleEmitter::Look::Fire;
         fire.rate = 10.0f;
@@ -515,44 +504,44 @@ private:
 
     void mine(Object& o) {
         Object& look = look_child(o);
-        add_shape(look, ShapeKind::Cylinder, {0.55f, 0.1f, 0.55f}, {0.25f, 0.27f, 0.2f, 1.0f},
-                  {0.0f, 0.05f, 0.0f});
-        add_shape(look, ShapeKind::Cylinder, {0.3f, 0.06f, 0.3f}, {0.35f, 0.36f, 0.3f, 1.0f},
-                  {0.0f, 0.12f, 0.0f});
-        glowing(add_shape(look, ShapeKind::Sphere, Vec3(0.1f), {1.0f, 0.1f, 0.05f, 1.0f},
-                          {0.0f, 0.17f, 0.0f}),
+        shape(look, ShapeKind::Cylinder, {0.55f, 0.1f, 0.55f}, {0.25f, 0.27f, 0.2f, 1.0f},
+              {0.0f, 0.05f, 0.0f});
+        shape(look, ShapeKind::Cylinder, {0.3f, 0.06f, 0.3f}, {0.35f, 0.36f, 0.3f, 1.0f},
+              {0.0f, 0.12f, 0.0f});
+        glowing(shape(look, ShapeKind::Sphere, Vec3(0.1f), {1.0f, 0.1f, 0.05f, 1.0f},
+                      {0.0f, 0.17f, 0.0f}),
                 0.9f);
     }
 
     void ice(Object& o) {
         Object& look = look_child(o);
-        Shape& s = add_shape(look, ShapeKind::Plane, {cell() * 0.96f, 1.0f, cell() * 0.96f},
-                             {0.85f, 0.95f, 1.0f, 0.75f}, {0.0f, 0.012f, 0.0f});
+        Shape& s = shape(look, ShapeKind::Plane, {cell() * 0.96f, 1.0f, cell() * 0.96f},
+                         {0.85f, 0.95f, 1.0f, 0.75f}, {0.0f, 0.012f, 0.0f});
         textured(s, "ice", tiles(cell(), cell()));
     }
 
     void trapdoor(Object& o) {
         Object& look = look_child(o);
-        add_shape(look, ShapeKind::Box, {cell() * 0.92f, 0.08f, cell() * 0.92f},
-                  {0.2f, 0.2f, 0.22f, 1.0f}, {0.0f, 0.04f, 0.0f});
-        Shape& boards = add_shape(look, ShapeKind::Box, {cell() * 0.8f, 0.1f, cell() * 0.8f},
-                                  kWhite, {0.0f, 0.05f, 0.0f});
+        shape(look, ShapeKind::Box, {cell() * 0.92f, 0.08f, cell() * 0.92f},
+              {0.2f, 0.2f, 0.22f, 1.0f}, {0.0f, 0.04f, 0.0f});
+        Shape& boards = shape(look, ShapeKind::Box, {cell() * 0.8f, 0.1f, cell() * 0.8f}, kWhite,
+                              {0.0f, 0.05f, 0.0f});
         textured(boards, "planks", tiles(cell() * 0.8f, cell() * 0.8f));
     }
 
     // A hunched figure with glowing eyes, facing the way the marker faces.
     void enemy(Object& o, const Vec4& body) {
         Object& look = look_child(o);
-        add_shape(look, ShapeKind::Capsule, {0.7f, 1.5f, 0.6f}, body, {0.0f, 0.75f, 0.0f});
-        add_shape(look, ShapeKind::Sphere, Vec3(0.5f), body * Vec4(1.2f, 1.2f, 1.2f, 1.0f),
-                  {0.0f, 1.6f, 0.08f});
+        shape(look, ShapeKind::Capsule, {0.7f, 1.5f, 0.6f}, body, {0.0f, 0.75f, 0.0f});
+        shape(look, ShapeKind::Sphere, Vec3(0.5f), body * Vec4(1.2f, 1.2f, 1.2f, 1.0f),
+              {0.0f, 1.6f, 0.08f});
         for (float x : {-0.1f, 0.1f})
-            glowing(add_shape(look, ShapeKind::Sphere, Vec3(0.09f), {1.0f, 0.15f, 0.1f, 1.0f},
-                              {x, 1.65f, 0.31f}),
+            glowing(shape(look, ShapeKind::Sphere, Vec3(0.09f), {1.0f, 0.15f, 0.1f, 1.0f},
+                          {x, 1.65f, 0.31f}),
                     1.0f);
         for (float x : {-0.42f, 0.42f})
-            add_shape(look, ShapeKind::Capsule, {0.18f, 0.9f, 0.18f}, body, {x, 0.85f, 0.1f},
-                      turn(x > 0 ? -15.0f : 15.0f, kZAxis));
+            shape(look, ShapeKind::Capsule, {0.18f, 0.9f, 0.18f}, body, {x, 0.85f, 0.1f},
+                  turn(x > 0 ? -15.0f : 15.0f, kZAxis));
     }
 
     void prop(Object& o, const PlacedItem& item) {
@@ -561,27 +550,27 @@ private:
         const Vec4 steel{0.62f, 0.64f, 0.68f, 1.0f};
         if (style == "wrench") {
             Shape& handle =
-                add_shape(look, ShapeKind::Box, {0.14f, 1.0f, 0.06f}, steel, {0.0f, 1.2f, 0.0f});
+                shape(look, ShapeKind::Box, {0.14f, 1.0f, 0.06f}, steel, {0.0f, 1.2f, 0.0f});
             textured(handle, "metal", {0.3f, 1.0f});
-            add_shape(look, ShapeKind::Cylinder, {0.36f, 0.07f, 0.36f}, steel, {0.0f, 1.75f, 0.0f},
-                      turn(90.0f, kXAxis));
-            add_shape(look, ShapeKind::Cylinder, {0.3f, 0.07f, 0.3f}, steel, {0.0f, 0.65f, 0.0f},
-                      turn(90.0f, kXAxis));
+            shape(look, ShapeKind::Cylinder, {0.36f, 0.07f, 0.36f}, steel, {0.0f, 1.75f, 0.0f},
+                  turn(90.0f, kXAxis));
+            shape(look, ShapeKind::Cylinder, {0.3f, 0.07f, 0.3f}, steel, {0.0f, 0.65f, 0.0f},
+                  turn(90.0f, kXAxis));
         } else if (style == "guns") {
-            add_shape(look, ShapeKind::Cylinder, {0.5f, 0.9f, 0.5f}, {0.3f, 0.3f, 0.33f, 1.0f},
-                      {0.0f, 0.45f, 0.0f});
+            shape(look, ShapeKind::Cylinder, {0.5f, 0.9f, 0.5f}, {0.3f, 0.3f, 0.33f, 1.0f},
+                  {0.0f, 0.45f, 0.0f});
             for (int i = 0; i < 3; ++i) {
                 const float a = 120.0f * static_cast<float>(i);
                 const Quat r = turn(a, kYAxis);
-                add_shape(look, ShapeKind::Box, {0.12f, 0.18f, 0.7f}, {0.15f, 0.15f, 0.17f, 1.0f},
-                          r * Vec3(0.0f, 1.05f, 0.2f), r);
+                shape(look, ShapeKind::Box, {0.12f, 0.18f, 0.7f}, {0.15f, 0.15f, 0.17f, 1.0f},
+                      r * Vec3(0.0f, 1.05f, 0.2f), r);
             }
         } else {
             // A bobbing lantern.
-            add_shape(look, ShapeKind::Box, {0.3f, 0.4f, 0.3f}, {0.2f, 0.18f, 0.15f, 1.0f},
-                      {0.0f, 1.3f, 0.0f});
-            glowing(add_shape(look, ShapeKind::Sphere, Vec3(0.24f), {1.0f, 0.85f, 0.45f, 1.0f},
-                              {0.0f, 1.3f, 0.0f}),
+            shape(look, ShapeKind::Box, {0.3f, 0.4f, 0.3f}, {0.2f, 0.18f, 0.15f, 1.0f},
+                  {0.0f, 1.3f, 0.0f});
+            glowing(shape(look, ShapeKind::Sphere, Vec3(0.24f), {1.0f, 0.85f, 0.45f, 1.0f},
+                          {0.0f, 1.3f, 0.0f}),
                     0.9f);
         }
     }
@@ -592,9 +581,9 @@ private:
         const Vec3 at = side * (0.5f * cell() - 0.12f) + Vec3(0.0f, 0.8f * wall_height(), 0.0f);
         Object& look = look_child(o);
         look.set_position(o.position() + at);
-        add_shape(look, ShapeKind::Box, {0.3f, 0.12f, 0.3f}, {0.2f, 0.2f, 0.2f, 1.0f},
-                  {0.0f, -0.1f, 0.0f});
-        glowing(add_shape(look, ShapeKind::Sphere, {0.26f, 0.2f, 0.26f}, {1.0f, 0.1f, 0.05f, 1.0f}),
+        shape(look, ShapeKind::Box, {0.3f, 0.12f, 0.3f}, {0.2f, 0.2f, 0.2f, 1.0f},
+              {0.0f, -0.1f, 0.0f});
+        glowing(shape(look, ShapeKind::Sphere, {0.26f, 0.2f, 0.26f}, {1.0f, 0.1f, 0.05f, 1.0f}),
                 0.9f);
     }
 
@@ -605,26 +594,18 @@ private:
         const float d = std::min(cell(), wall_height()) * 0.85f;
         Object& look = look_child(o);
         const Quat face = across * turn(90.0f, kXAxis);
-        Shape& door = add_shape(look, ShapeKind::Cylinder, {d, 0.3f, d}, kWhite,
-                                {0.0f, 0.5f * d, 0.0f}, face);
+        Shape& door =
+            shape(look, ShapeKind::Cylinder, {d, 0.3f, d}, kWhite, {0.0f, 0.5f * d, 0.0f}, face);
         textured(door, "metal", {1.0f, 1.0f});
-        add_shape(look, ShapeKind::Cylinder, {0.3f * d, 0.45f, 0.3f * d},
-                  {0.75f, 0.72f, 0.55f, 1.0f}, {0.0f, 0.5f * d, 0.0f}, face);
+        shape(look, ShapeKind::Cylinder, {0.3f * d, 0.45f, 0.3f * d}, {0.75f, 0.72f, 0.55f, 1.0f},
+              {0.0f, 0.5f * d, 0.0f}, face);
     }
 
     void god_ray(Object& o) {
         Object& look = look_child(o);
         const float h = wall_height() * 2.0f;
-        light_effect(add_shape(look, ShapeKind::Cone, {cell() * 0.8f, h, cell() * 0.8f},
-                               {1.0f, 0.95f, 0.7f, 0.18f}, {0.0f, 0.5f * h, 0.0f}));
-    }
-
-    // The beams the god-ray behaviour switches ("godsRays" under its marker) are light too.
-    void light_up_beams() {
-        for (const auto& o : e_.objects()) {
-            if (!o->alive() || o->name() != "godsRays") continue;
-            for (Shape* s : o->get_all<Shape>()) light_effect(*s);
-        }
+        light_effect(shape(look, ShapeKind::Cone, {cell() * 0.8f, h, cell() * 0.8f},
+                           {1.0f, 0.95f, 0.7f, 0.18f}, {0.0f, 0.5f * h, 0.0f}));
     }
 
     void clouds(Object& o) {
@@ -634,9 +615,8 @@ private:
         for (int i = 0; i < 4; ++i) {
             const Vec3 at{static_cast<float>(i) * 9.0f - 13.5f, 0.4f * static_cast<float>(i % 2),
                           static_cast<float>((i * 7) % 5) * 3.0f - 6.0f};
-            add_shape(look, ShapeKind::Sphere, {7.0f, 2.0f, 4.5f}, colour, at);
-            add_shape(look, ShapeKind::Sphere, {4.0f, 2.4f, 3.5f}, colour,
-                      at + Vec3(1.8f, 0.6f, 0.4f));
+            shape(look, ShapeKind::Sphere, {7.0f, 2.0f, 4.5f}, colour, at);
+            shape(look, ShapeKind::Sphere, {4.0f, 2.4f, 3.5f}, colour, at + Vec3(1.8f, 0.6f, 0.4f));
         }
     }
 
@@ -684,15 +664,15 @@ private:
         const Vec3 at{along, 0.0f, 0.0f};
         const Vec4 grey{0.55f, 0.56f, 0.6f, 1.0f};
         if ((h >> 12) % 3 == 0) {
-            add_shape(g, ShapeKind::Box, {0.12f, 1.1f, 0.12f}, grey, at + Vec3(0.0f, 0.55f, 0.0f));
-            add_shape(g, ShapeKind::Box, {0.55f, 0.12f, 0.12f}, grey, at + Vec3(0.0f, 0.8f, 0.0f));
+            shape(g, ShapeKind::Box, {0.12f, 1.1f, 0.12f}, grey, at + Vec3(0.0f, 0.55f, 0.0f));
+            shape(g, ShapeKind::Box, {0.55f, 0.12f, 0.12f}, grey, at + Vec3(0.0f, 0.8f, 0.0f));
             return;
         }
-        Shape& slab = add_shape(g, ShapeKind::Box, {0.6f, 0.7f, 0.16f}, grey,
-                                at + Vec3(0.0f, 0.35f, 0.0f), turn(((h >> 6) % 9) - 4.0f, kZAxis));
+        Shape& slab = shape(g, ShapeKind::Box, {0.6f, 0.7f, 0.16f}, grey,
+                            at + Vec3(0.0f, 0.35f, 0.0f), turn(((h >> 6) % 9) - 4.0f, kZAxis));
         textured(slab, "stone", {0.3f, 0.35f});
-        Shape& top = add_shape(g, ShapeKind::Cylinder, {0.6f, 0.16f, 0.6f}, grey,
-                               at + Vec3(0.0f, 0.7f, 0.0f), turn(90.0f, kXAxis));
+        Shape& top = shape(g, ShapeKind::Cylinder, {0.6f, 0.16f, 0.6f}, grey,
+                           at + Vec3(0.0f, 0.7f, 0.0f), turn(90.0f, kXAxis));
         textured(top, "stone", {0.3f, 0.3f});
     }
 
@@ -702,26 +682,26 @@ private:
         t.set_euler({0.0f, static_cast<float>(h % 360), 0.0f});
         const Vec4 wood{0.30f, 0.25f, 0.22f, 1.0f};
         const float tall = 2.2f + static_cast<float>((h >> 9) % 10) * 0.15f;
-        textured(add_shape(t, ShapeKind::Cylinder, {0.22f, tall, 0.22f}, wood,
-                           {0.0f, 0.5f * tall, 0.0f}),
-                 "bark", {0.5f, 1.5f});
+        textured(
+            shape(t, ShapeKind::Cylinder, {0.22f, tall, 0.22f}, wood, {0.0f, 0.5f * tall, 0.0f}),
+            "bark", {0.5f, 1.5f});
         for (int i = 0; i < 3; ++i) {
             const float a = 120.0f * static_cast<float>(i) + static_cast<float>((h >> 3) % 40);
             const Quat lean = turn(a, kYAxis) * turn(50.0f, kXAxis);
             const float y = tall * (0.55f + 0.15f * static_cast<float>(i));
-            add_shape(t, ShapeKind::Cylinder, {0.09f, 1.1f, 0.09f}, wood,
-                      Vec3(0.0f, y, 0.0f) + lean * Vec3(0.0f, 0.55f, 0.0f), lean);
+            shape(t, ShapeKind::Cylinder, {0.09f, 1.1f, 0.09f}, wood,
+                  Vec3(0.0f, y, 0.0f) + lean * Vec3(0.0f, 0.55f, 0.0f), lean);
         }
     }
 
     void lantern(Object& root, int c, int r, const Vec3& side, int n) {
         Object& post = child(root, "Lantern_" + std::to_string(n),
                              level_.cell_center(c, r) + side * (0.5f * cell() - 0.25f));
-        add_shape(post, ShapeKind::Cylinder, {0.1f, 2.0f, 0.1f}, {0.15f, 0.15f, 0.17f, 1.0f},
-                  {0.0f, 1.0f, 0.0f});
-        glowing(add_shape(post, ShapeKind::Box, Vec3(0.25f), {0.7f, 0.85f, 1.0f, 1.0f},
-                          {0.0f, 2.1f, 0.0f}),
-                1.0f)
+        shape(post, ShapeKind::Cylinder, {0.1f, 2.0f, 0.1f}, {0.15f, 0.15f, 0.17f, 1.0f},
+              {0.0f, 1.0f, 0.0f});
+        glowing(
+            shape(post, ShapeKind::Box, Vec3(0.25f), {0.7f, 0.85f, 1.0f, 1.0f}, {0.0f, 2.1f, 0.0f}),
+            1.0f)
             .lit = false;
         Object& light = child(post, post.name() + "_light", {0.0f, 2.1f, 0.0f});
         kvx::Light& l = light.add<kvx::Light>();

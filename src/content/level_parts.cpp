@@ -7,12 +7,13 @@
 namespace content::level_parts {
 
 kvx::Shape& shape(kvx::Object& o, kvx::ShapeKind kind, const kvx::Vec3& size,
-                  const kvx::Vec4& colour, const kvx::Vec3& offset) {
+                  const kvx::Vec4& colour, const kvx::Vec3& offset, const kvx::Quat& rotation) {
     kvx::Shape& s = o.add<kvx::Shape>();
     s.shape = kind;
     s.size = size;
     s.colour = colour;
     s.offset = offset;
+    s.rotation = rotation;
     return s;
 }
 

@@ -22,7 +22,8 @@ namespace level_parts {
 
 // A solid on `o`, at `offset` from it.
 kvx::Shape& shape(kvx::Object& o, kvx::ShapeKind kind, const kvx::Vec3& size,
-                  const kvx::Vec4& colour, const kvx::Vec3& offset = kvx::Vec3(0.0f));
+                  const kvx::Vec4& colour, const kvx::Vec3& offset = kvx::Vec3(0.0f),
+                  const kvx::Quat& rotation = kvx::Quat(1.0f, 0.0f, 0.0f, 0.0f));
 
 // A new object under `parent`, at `at` in its space.
 kvx::Object& child(kvx::Engine& e, std::string name, kvx::Object& parent, const kvx::Vec3& at,

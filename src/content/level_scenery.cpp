@@ -155,6 +155,7 @@ private:
             {1.0f, 0.95f, 0.7f, 0.25f}, {0.0f, 0.5f * (level_.wall_height + 3.0f), 0.0f});
         beam.lit = false;
         beam.emission = 1.0f;
+        beam.additive = true;  // light, not matter: it never reads as a solid in the dark
         kvx::ParticleEmitter& motes = rays.add<kvx::ParticleEmitter>();
         motes.look = kvx::ParticleEmitter::Look::Rays;
         motes.loop = true;

@@ -104,13 +104,9 @@ private:
         return level_.cell_center(c.first, c.second);
     }
 
-    static kvx::Collider& volume(Object& o, float half_width, float height) {
-        kvx::Collider& c = kvx::add_box_collider(o, {half_width, 0.5f * height, half_width},
-                                                 {0.0f, 0.5f * height, 0.0f});
-        c.is_trigger = true;
-        return c;
+    kvx::Collider& cell_volume(Object& o) {
+        return level_parts::player_volume(o, 0.5f * cell(), level_.wall_height);
     }
-    kvx::Collider& cell_volume(Object& o) { return volume(o, 0.5f * cell(), level_.wall_height); }
 
     Object& camera(std::string name, bool active) {
         Object& view = e_.create_object(std::move(name));
@@ -449,7 +445,7 @@ private:
         Object& mark = e_.create_object("arthurMarker");
         mark.set_tag("arthur");
         mark.set_position(lay);
-        volume(mark, 0.4f, 2.0f);
+        level_parts::player_volume(mark, 0.4f, 2.0f);
         Object& laid = e_.create_object("ArthurDynamitesLvl5");
         laid.set_position(lay);
         shape(laid, kvx::ShapeKind::Cylinder, {0.15f, 0.6f, 0.15f}, {0.85f, 0.1f, 0.08f, 1.0f},
@@ -462,7 +458,7 @@ private:
         truck.set_position(truck_at);
         shape(truck, kvx::ShapeKind::Box, {1.6f, 1.6f, 2.6f}, {0.3f, 0.35f, 0.28f, 1.0f},
               {0.0f, 0.8f, 0.0f});
-        volume(truck, 0.5f, 2.0f);
+        level_parts::player_volume(truck, 0.5f, 2.0f);
         runner->ArthurTargetTruck = truck.ref();
 
         Object& spawn = e_.create_object("spawnArthurlvl5");
@@ -728,7 +724,7 @@ private:
 
         Object& land = e_.create_object("trigger_player_heli");
         land.set_position(landing);
-        volume(land, 0.5f * cell(), 3.0f);
+        level_parts::player_volume(land, 0.5f * cell(), 3.0f);
         trigger_player_heli& h = land.add<trigger_player_heli>();
         h.PlayerObject = player.ref();
         if (main_camera_) {

@@ -8,6 +8,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/level_look.h"
+#include "content/level_parts.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/render/camera.h"
@@ -26,15 +27,7 @@ using kvx::Vec4;
 
 namespace {
 
-Shape& add_shape(Object& o, ShapeKind kind, const Vec3& size, const Vec4& colour,
-                 const Vec3& offset = Vec3(0.0f)) {
-    Shape& s = o.add<Shape>();
-    s.shape = kind;
-    s.size = size;
-    s.colour = colour;
-    s.offset = offset;
-    return s;
-}
+using level_parts::shape;
 
 Vec2 tiles(float u, float v) {
     return {u / LookTextureMetres, v / LookTextureMetres};
@@ -58,7 +51,7 @@ void hedge(kvx::Engine& e, Object& parent, int n, const Vec3& centre, float leng
     Object& o = e.create_object("MenuHedge_" + std::to_string(n), &parent);
     o.set_local_position(centre);
     const float h = 2.4f;
-    Shape& s = add_shape(o, ShapeKind::Box, {length, h, depth}, Vec4(1.0f), {0.0f, 0.5f * h, 0.0f});
+    Shape& s = shape(o, ShapeKind::Box, {length, h, depth}, Vec4(1.0f), {0.0f, 0.5f * h, 0.0f});
     if (!along_x) s.rotation = glm::angleAxis(glm::radians(90.0f), Vec3(0.0f, 1.0f, 0.0f));
     s.texture = theme_look(LevelTheme::Spring).wall_texture;
     s.tiling = tiles(length, h);
@@ -67,10 +60,10 @@ void hedge(kvx::Engine& e, Object& parent, int n, const Vec3& centre, float leng
 void flower(kvx::Engine& e, Object& parent, int n, const Vec3& at, const Vec4& petals) {
     Object& o = e.create_object("MenuFlower_" + std::to_string(n), &parent);
     o.set_local_position(at);
-    add_shape(o, ShapeKind::Cylinder, {0.04f, 0.4f, 0.04f}, {0.2f, 0.55f, 0.2f, 1.0f},
-              {0.0f, 0.2f, 0.0f});
-    add_shape(o, ShapeKind::Sphere, {0.22f, 0.06f, 0.22f}, petals, {0.0f, 0.42f, 0.0f});
-    add_shape(o, ShapeKind::Sphere, Vec3(0.08f), {1.0f, 0.85f, 0.2f, 1.0f}, {0.0f, 0.45f, 0.0f});
+    shape(o, ShapeKind::Cylinder, {0.04f, 0.4f, 0.04f}, {0.2f, 0.55f, 0.2f, 1.0f},
+          {0.0f, 0.2f, 0.0f});
+    shape(o, ShapeKind::Sphere, {0.22f, 0.06f, 0.22f}, petals, {0.0f, 0.42f, 0.0f});
+    shape(o, ShapeKind::Sphere, Vec3(0.08f), {1.0f, 0.85f, 0.2f, 1.0f}, {0.0f, 0.45f, 0.0f});
 }
 
 void place_camera(kvx::Engine& e) {
@@ -117,16 +110,16 @@ void build_menu_look(kvx::Engine& e) {
     point_light(e, root, "MenuRimLight", {-1.8f, 2.2f, -1.6f}, {0.6f, 0.75f, 1.0f}, 1.0f, 6.0f);
 
     Object& ground = e.create_object("MenuGround", &root);
-    Shape& lawn = add_shape(ground, ShapeKind::Plane, {80.0f, 1.0f, 80.0f}, Vec4(1.0f));
+    Shape& lawn = shape(ground, ShapeKind::Plane, {80.0f, 1.0f, 80.0f}, Vec4(1.0f));
     lawn.texture = spring.floor_texture;
     lawn.tiling = tiles(80.0f, 80.0f);
     // A sandy path from the viewer to the hedge, and a round of it where the models stand.
     Shape& path =
-        add_shape(ground, ShapeKind::Plane, {1.6f, 1.0f, 12.0f}, Vec4(1.0f), {0.0f, 0.01f, 1.0f});
+        shape(ground, ShapeKind::Plane, {1.6f, 1.0f, 12.0f}, Vec4(1.0f), {0.0f, 0.01f, 1.0f});
     path.texture = theme_look(LevelTheme::Summer).floor_texture;
     path.tiling = tiles(1.6f, 12.0f);
-    Shape& stage = add_shape(ground, ShapeKind::Cylinder, {2.4f, 0.04f, 2.4f},
-                             {0.95f, 0.9f, 0.8f, 1.0f}, {0.0f, 0.02f, 0.0f});
+    Shape& stage = shape(ground, ShapeKind::Cylinder, {2.4f, 0.04f, 2.4f},
+                         {0.95f, 0.9f, 0.8f, 1.0f}, {0.0f, 0.02f, 0.0f});
     stage.texture = theme_look(LevelTheme::Summer).floor_texture;
 
     // A corner of maze behind the models, with an opening where the path goes in.

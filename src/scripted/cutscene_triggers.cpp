@@ -10,6 +10,19 @@ bool is_player(const kvx::TriggerContact& other) {
     return other.tag == "Player";
 }
 
+// A story scene plays once per installation: its trigger leaves at the level load after it was
+// seen, and a player's entry starts it only while it is neither playing nor seen.
+void remove_if_seen(kvx::Behaviour& trigger, const keys::Flag& seen) {
+    if (story::has_flag(trigger.engine(), seen.key)) trigger.engine().destroy(trigger.object());
+}
+
+bool starts_now(kvx::Behaviour& trigger, const kvx::TriggerContact& other, bool& playing,
+                const keys::Flag& seen) {
+    if (playing || !is_player(other) || story::has_flag(trigger.engine(), seen.key)) return false;
+    playing = true;
+    return true;
+}
+
 // Arthur's object: the one his run behaviour sits on, else the object the scene names.
 void send_run(kvx::Engine& engine, const kvx::Ref<arthurRun>& run,
               const kvx::Ref<kvx::Object>& arthur) {
@@ -31,14 +44,11 @@ void remove(kvx::Engine& engine, const kvx::Ref<kvx::Object>& object) {
 // --- Level 1 ---------------------------------------------------------------------------------
 
 void trigger_cutscenes::first_frame() {
-    if (story::has_flag(engine(), keys::Start_Cutscene_lvl1)) engine().destroy(object());
+    remove_if_seen(*this, keys::Start_Cutscene_lvl1);
 }
 
 void trigger_cutscenes::trigger_enter(const kvx::TriggerContact& other) {
-    if (playing_ || !is_player(other) || story::has_flag(engine(), keys::Start_Cutscene_lvl1))
-        return;
-    playing_ = true;
-    start_sequence(Cutscene());
+    if (starts_now(*this, other, playing_, keys::Start_Cutscene_lvl1)) start_sequence(Cutscene());
 }
 
 kvx::Sequence trigger_cutscenes::Cutscene() {
@@ -71,14 +81,11 @@ const kvx::OperationTable* trigger_cutscenes::operations() const {
 // --- Level 2 ---------------------------------------------------------------------------------
 
 void trigger_cutscenes_lvl2::first_frame() {
-    if (story::has_flag(engine(), keys::Start_Cutscene_lvl2)) engine().destroy(object());
+    remove_if_seen(*this, keys::Start_Cutscene_lvl2);
 }
 
 void trigger_cutscenes_lvl2::trigger_enter(const kvx::TriggerContact& other) {
-    if (playing_ || !is_player(other) || story::has_flag(engine(), keys::Start_Cutscene_lvl2))
-        return;
-    playing_ = true;
-    start_sequence(Cutscene());
+    if (starts_now(*this, other, playing_, keys::Start_Cutscene_lvl2)) start_sequence(Cutscene());
 }
 
 kvx::Sequence trigger_cutscenes_lvl2::Cutscene() {
@@ -107,13 +114,11 @@ const keys::Flag& trigger_cutscenes_lvl4::key() const {
 }
 
 void trigger_cutscenes_lvl3::first_frame() {
-    if (story::has_flag(engine(), key())) engine().destroy(object());
+    remove_if_seen(*this, key());
 }
 
 void trigger_cutscenes_lvl3::trigger_enter(const kvx::TriggerContact& other) {
-    if (playing_ || !is_player(other) || story::has_flag(engine(), key())) return;
-    playing_ = true;
-    start_sequence(Cutscene());
+    if (starts_now(*this, other, playing_, key())) start_sequence(Cutscene());
 }
 
 kvx::Sequence trigger_cutscenes_lvl3::Cutscene() {
@@ -150,10 +155,7 @@ void trigger_cutscenes_lvl5::first_frame() {
 }
 
 void trigger_cutscenes_lvl5::trigger_enter(const kvx::TriggerContact& other) {
-    if (playing_ || !is_player(other) || story::has_flag(engine(), keys::Start_Cutscene_lvl5))
-        return;
-    playing_ = true;
-    start_sequence(Cutscene());
+    if (starts_now(*this, other, playing_, keys::Start_Cutscene_lvl5)) start_sequence(Cutscene());
 }
 
 kvx::Sequence trigger_cutscenes_lvl5::Cutscene() {

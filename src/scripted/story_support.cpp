@@ -1,6 +1,5 @@
 #include "scripted/story_support.h"
 
-#include <cmath>
 
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
@@ -30,10 +29,6 @@ void stop_player(kvx::Engine& engine, const kvx::Ref<CameraRelativeControl>& con
 
 void set_active(const kvx::Ref<kvx::Object>& object, bool on) {
     if (kvx::Object* o = object.get()) o->set_active(on);
-}
-
-double wait_seconds(float seconds) {
-    return std::round(static_cast<double>(seconds) * 1e6) / 1e6;
 }
 
 void send_optional(kvx::Engine& engine, const kvx::Ref<kvx::Object>& target,

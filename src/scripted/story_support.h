@@ -31,10 +31,6 @@ void stop_player(kvx::Engine& engine, const kvx::Ref<CameraRelativeControl>& con
 // Shows or hides a scene object that may be unset (silent when it is).
 void set_active(const kvx::Ref<kvx::Object>& object, bool on);
 
-// A float setting in seconds as a wait: 0.2f is a little over 0.2, which would make a wait of it
-// miss the frame at which 0.2 s have passed; settings are taken to the microsecond.
-double wait_seconds(float seconds);
-
 // Sends a message by name that may have no receiver.
 void send_optional(kvx::Engine& engine, const kvx::Ref<kvx::Object>& target,
                    std::string_view message);

@@ -76,7 +76,7 @@ kvx::Sequence TextTyper::TypeText() {
         if (kvx::Text* t = textComp.get()) t->text += letter;
         RandomizeSfx(clips);
         co_await kvx::next_frame();
-        co_await kvx::wait(story::wait_seconds(letterPause));
+        co_await kvx::wait(letterPause);
     }
     end_of_typing();
 }
@@ -103,14 +103,7 @@ void TextTyper::RandomizeSfx(std::span<const kvx::AudioClip> clips) {
 
 kvx::Sequence TextTyper::Writer_AlphaFadeOut(float speed) {
     while (!fade_step(engine(), fadeCanvasGroupWriter, speed)) co_await kvx::next_frame();
-    // The screen holds this object: hiding it from inside the sequence would end the sequence
-    // while it runs, so the frame hook hides it.
-    hide_screen_ = true;
-}
-
-void TextTyper::frame() {
-    if (!hide_screen_) return;
-    hide_screen_ = false;
+    // The screen holds this object: hiding it ends this sequence too.
     story::set_active(typingScreen, false);
 }
 
@@ -129,7 +122,7 @@ kvx::Sequence textTyperLocations::TypeText() {
     for (const std::string& letter : typed_characters(message)) {
         if (kvx::Text* t = textComp.get()) t->text += letter;
         co_await kvx::next_frame();
-        co_await kvx::wait(story::wait_seconds(letterPause));
+        co_await kvx::wait(letterPause);
     }
     while (!fade_step(engine(), fadeCanvasGroupWriter, kFadeSpeed)) co_await kvx::next_frame();
     engine().destroy(object());

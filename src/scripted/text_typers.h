@@ -45,7 +45,6 @@ public:
     kvx::Ref<kvx::Object> typingScreen;
 
     void first_frame() override;
-    void frame() override;
 
     kvx::Sequence TypeText();
     // Plays one of the clips at a random pitch (a new click cuts the previous one).
@@ -55,8 +54,6 @@ public:
 private:
     void fetch_own();
     void end_of_typing();
-
-    bool hide_screen_ = false;
 };
 
 // The caption naming a location: types silently and quickly, fades, and removes itself.
