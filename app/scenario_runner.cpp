@@ -11,6 +11,9 @@
 #include "game_app.h"
 #include "hub_view.h"
 #include "platform/core/engine.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/ray.h"
+#include "platform/render/camera.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/swipe_input.h"
@@ -82,6 +85,7 @@ const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view nam
          [](R& r, const Args& a) { return r.cmd_teleport(a); }},
         {"teleport-to", 2, 2, "teleport-to @object @target",
          [](R& r, const Args& a) { return r.cmd_teleport_to(a); }},
+        {"tap", 1, 1, "tap @object", [](R& r, const Args& a) { return r.cmd_tap(a); }},
         {"store", 2, 3, "store set-int K N | set-string K \"V\" | delete K",
          [](R& r, const Args& a) { return r.cmd_store(a); }},
         {"dump", 0, 1, "dump [@object]", [](R& r, const Args& a) { return r.cmd_dump(a); }},
@@ -365,6 +369,31 @@ ScenarioRunner::Status ScenarioRunner::cmd_teleport_to(const Args& a) {
     kvx::Object* target = find_object(target_name);
     if (!target) return error("teleport-to: no object \"" + target_name + "\"");
     object->set_position(target->position());
+    return Ok;
+}
+
+// A finger that lands on the object as the main camera shows it (on its collider's centre
+// where it has one) and lifts in the next frame.
+ScenarioRunner::Status ScenarioRunner::cmd_tap(const Args& a) {
+    std::string name;
+    if (!object_word(a[0], name)) return error("tap: expected @object, got \"" + a[0].text + "\"");
+    kvx::Object* object = find_object(name);
+    if (!object) return error("tap: no object \"" + name + "\"");
+    kvx::Camera* camera = kvx::main_camera(app_.engine());
+    if (!camera) return error("tap: the scene has no main camera");
+    kvx::Vec3 point = object->position();
+    if (const kvx::Collider* c = object->get<kvx::Collider>())
+        point = object->position() + object->rotation() * (c->center * kvx::lossy_scale(*object));
+    const std::optional<kvx::Vec2> at = kvx::world_to_screen(*camera, point);
+    const kvx::Engine& e = app_.engine();
+    if (!at || at->x < 0.0f || at->y < 0.0f || at->x > static_cast<float>(e.screen_width) ||
+        at->y > static_cast<float>(e.screen_height))
+        return error("tap: \"" + name + "\" is not on the screen");
+    constexpr int kFinger = 7;
+    kvx::Input& input = app_.engine().input();
+    if (!input.queue_touch(kFinger, kvx::TouchPhase::Began, at->x, at->y) ||
+        !input.queue_touch(kFinger, kvx::TouchPhase::Ended, at->x, at->y))
+        return error("tap: finger " + std::to_string(kFinger) + " is already down");
     return Ok;
 }
 

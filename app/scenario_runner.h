@@ -89,6 +89,7 @@ private:
     Status cmd_joystick(const Args& a);
     Status cmd_swipe_to(const Args& a);
     Status cmd_teleport_to(const Args& a);
+    Status cmd_tap(const Args& a);
     Status cmd_key(const Args& a);
     Status cmd_store(const Args& a);
     Status cmd_dump(const Args& a);

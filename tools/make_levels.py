@@ -28,12 +28,16 @@ points.
 """
 
 import argparse
+import math
 import os
 import sys
 from collections import deque
 
 CELL_SIZE = 3.0  # metres
 WALL_HEIGHT = 3.0  # metres
+# The follow camera over the player's shoulder, and what it must see of a figure.
+CAMERA_UP, CAMERA_BACK = 4.0, 7.0  # metres
+PLAYER_HEIGHT, TARGET_HEIGHT = 2.0, 0.9  # metres
 FAST_SPEED = 4.0  # metres per second along the shortest path
 CAREFUL_FACTOR = 2.5  # a careful first run takes this many times the fast run's time
 STEPS_PER_SECOND = 50  # physics steps of 0.02 s
@@ -220,7 +224,7 @@ class Level:
         self.scene = scene_name(level_id)
         # Not every maze has a way of the wanted length or enough side branches: try the next
         # seed until one does.
-        for attempt in range(100):
+        for attempt in range(1000):
             self.seed = 1000 + level_id + 100 * attempt
             try:
                 if self._generate():
@@ -311,21 +315,30 @@ class Level:
             items.append((key, value))
         self.places.append((kind, cell, items))
 
-    def take_branch(self, used, at=None, apart=False):
+    def take_branch(self, used, at=None, apart=False, cells=(1, None), short=False,
+                    heading=None):
         """A side branch not used yet: nearest to the fraction `at` of the route, or else the
-        longest; with `apart`, one whose junction no used branch shares (so that two triggers
-        do not overlap)."""
+        longest (with `short`, the shortest); with `apart`, one whose junction no used branch
+        shares (so that two triggers do not overlap); `cells` bounds its length; with
+        `heading`, one whose last step runs that way."""
         taken = {b["junction"] for b in self.branches if b["end"] in used}
+        fewest, most = cells
+
+        def length(b):
+            return len(b["cells"]) if short else -len(b["cells"])
+
         options = [b for b in self.branches
-                   if b["end"] not in used and not (apart and b["junction"] in taken)]
+                   if b["end"] not in used and not (apart and b["junction"] in taken)
+                   and fewest <= len(b["cells"]) and (most is None or len(b["cells"]) <= most)
+                   and (heading is None or self._last_step(b) == heading)]
         if not options:
             raise NoRoom()
         if at is not None:
             goal = at * (len(self.path) - 1)
             options.sort(key=lambda b: (abs(self.path_index[b["junction"]] - goal),
-                                        -len(b["cells"]), b["end"]))
+                                        length(b), b["end"]))
         else:
-            options.sort(key=lambda b: (-len(b["cells"]), b["end"]))
+            options.sort(key=lambda b: (length(b), b["end"]))
         branch = options[0]
         used.add(branch["end"])
         return branch
@@ -355,6 +368,10 @@ class Level:
             self._hazards()
         self._scenery(used)
 
+    def _last_step(self, branch):
+        cells = [branch["junction"]] + branch["cells"]
+        return FACING[(cells[-1][0] - cells[-2][0], cells[-1][1] - cells[-2][1])]
+
     def _facing_out(self, branch):
         """An item at a dead end looks back down its corridor."""
         end = branch["end"]
@@ -362,21 +379,26 @@ class Level:
         return FACING[(n[0] - end[0], n[1] - end[1])]
 
     def _tutorial(self, used):
+        # The turn button swings the view round to the south on its first press when it starts
+        # north or east (from the west it stops at once): the mercenary below is laid out to be
+        # seen looking south.
+        if self.facing not in ("north", "east"):
+            raise NoRoom()
         self.place("tutorial", self.vestibule, hint="move")
         self.place("tutorial", self.path[2], hint="turn")
-        # The mercenary: a fly-past the first time the player comes near, released when the
-        # player walks into his corridor.
-        merc = self.take_branch(used, at=0.25, apart=True)
-        self.place("enemy", merc["end"], name="tulsgorn", model="mercenary",
-                   facing=self._facing_out(merc))
-        self.place("enemy_zoom", merc["junction"], target="tulsgorn")
-        self.place("spawner", merc["cells"][0], target="tulsgorn", tremor="yes")
-        # The enemy shot by tapping it, with the two attack hints.
-        shoot = self.take_branch(used, at=0.5, apart=True)
-        self.place("shoot_enemy", shoot["end"], name="enemy_1shot",
-                   facing=self._facing_out(shoot))
-        self.place("tutorial", shoot["junction"], hint="get_close")
-        self.place("tutorial", shoot["cells"][0], hint="attack")
+        # The mercenary at the end of a side corridor, the one the player learns to shoot:
+        # released with a tremor as the player turns in, flown past the first time, then the
+        # get-close hint and, where he is in sight, the attack hint. The view keeps its heading
+        # until the player turns it: his corridor's last stretch runs south, so after the turn
+        # the tutorial teaches he is seen from the front.
+        merc = self.take_branch(used, at=0.5, apart=True, cells=(5, 14), short=True,
+                                heading="south")
+        cells = merc["cells"]
+        self.place("shoot_enemy", cells[-1], name="tulsgorn", facing=self._facing_out(merc))
+        self.place("spawner", cells[0], target="tulsgorn", tremor="yes")
+        self.place("enemy_zoom", cells[1], target="tulsgorn")
+        self.place("tutorial", cells[2], hint="get_close")
+        self.place("tutorial", cells[self._in_sight(cells, 3)], hint="attack")
         # Hidden gold down a side corridor, and the tutorial's dynamite stick at its end.
         gold = self.take_branch(used, at=0.75, apart=True)
         self.place("tutorial", gold["junction"], hint="gold")
@@ -384,6 +406,40 @@ class Level:
             self.put(cell, "c")
         self.place("tutorial", gold["end"], hint="congrats")
         self.place("dynamite", gold["end"], name=TUTORIAL_DYNAMITE)
+
+    def _in_sight(self, cells, first):
+        """The corridor cell from `first` on nearest its end (but two cells short of it at
+        least) from which the follow camera, looking south, sees the one at the end over the
+        walls; the way the camera sits is the player rig's (4 m up, 7 m behind)."""
+        end = cells[-1]
+        for i in range(len(cells) - 3, first - 1, -1):
+            if self._camera_sees(cells[i], end):
+                return i
+        raise NoRoom()
+
+    def _camera_sees(self, player, target):
+        # Grid rows grow southwards; the camera looks south, so it hangs north of the player.
+        eye = (player[0] + 0.5, player[1] + 0.5 - CAMERA_BACK / CELL_SIZE, CAMERA_UP)
+        aim = (target[0] + 0.5, target[1] + 0.5, TARGET_HEIGHT)
+        # In the view: ahead, not so steeply below that it is under the picture's bottom edge
+        # (the camera tilts 20 degrees down and sees 30 either way), nor off to a side.
+        ahead = (aim[1] - eye[1]) * CELL_SIZE
+        side = abs(aim[0] - eye[0]) * CELL_SIZE
+        if ahead < (CAMERA_UP - TARGET_HEIGHT) / math.tan(math.radians(45.0)) or side > ahead:
+            return False
+        steps = 200
+        for k in range(1, steps):
+            t = k / steps
+            x = eye[0] + (aim[0] - eye[0]) * t
+            y = eye[1] + (aim[1] - eye[1]) * t
+            z = eye[2] + (aim[2] - eye[2]) * t
+            cell = (int(x // 1), int(y // 1))
+            inside = 0 <= cell[0] < self.maze.size and 0 <= cell[1] < self.maze.size
+            if z < WALL_HEIGHT and inside and not self.maze.floor(cell):
+                return False  # a wall
+            if z < PLAYER_HEIGHT and cell == player:
+                return False  # the player's own figure
+        return True
 
     def _arkhans(self, used):
         """The story's level 5: four enemies released at once, and the mountain's siren."""

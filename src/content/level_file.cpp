@@ -634,8 +634,7 @@ private:
                 }
                 const PlacedItem* found = &level_.items[named->second];
                 const bool enemy =
-                    found->kind == ItemKind::Enemy ||
-                    (item.kind == ItemKind::EnemyZoom && found->kind == ItemKind::ShootEnemy);
+                    found->kind == ItemKind::Enemy || found->kind == ItemKind::ShootEnemy;
                 if (!enemy) return fail(item.line, "target " + quoted(target) + " is not an enemy");
             }
             if (item.kind == ItemKind::EnemyZoom && targets.size() != 1) {

@@ -159,11 +159,12 @@ private:
         }
     }
 
+    // The enemy may carry any name (level 1's is the mercenary): the tap looks for the name of
+    // the body it hits, which is always "enemy_1shot".
     void shoot_enemy(kvx::Object& o) {
         // Solid, so the tap's ray stops on it.
-        kvx::add_box_collider(o, {0.4f, 0.9f, 0.4f}, {0.0f, 0.9f, 0.0f});
-        shape(o, kvx::ShapeKind::Capsule, {0.8f, 1.8f, 0.8f}, {0.35f, 0.4f, 0.3f, 1.0f},
-              {0.0f, 0.9f, 0.0f});
+        kvx::Object& body = child(e_, ShootEnemyOneShot::kTargetName, o, kvx::Vec3(0.0f));
+        kvx::Collider& solid = kvx::add_box_collider(body, {0.4f, 0.9f, 0.4f}, {0.0f, 0.9f, 0.0f});
         kvx::Object& muzzle = child(e_, "fireMuzzle", o, {0.25f, 1.2f, 0.6f}, false);
         kvx::ParticleEmitter& flash = muzzle.add<kvx::ParticleEmitter>();
         flash.look = kvx::ParticleEmitter::Look::Fire;
@@ -182,6 +183,7 @@ private:
         ShootEnemyOneShot& s = o.add<ShootEnemyOneShot>();
         s.fireMuzzle = muzzle.ref();
         s.bulletImpact = impact.ref();
+        o.add<enemyFallAnimation>().hitCollider = e_.ref(solid);
     }
 
     void enemy_zoom(kvx::Object& o, const PlacedItem& item) {
@@ -210,15 +212,19 @@ private:
         path.duration = static_cast<float>(enemyCameraZoom::kZoomSeconds);
         path.camera = view.ref();
         if (camera) path.player_camera = camera->ref();
-        const kvx::Vec3 from = o.position() + kvx::Vec3(0.0f, 2.5f, 0.0f);
-        const kvx::Vec3 to = enemy ? enemy->position() + kvx::Vec3(0.0f, 1.5f, 0.0f) : from;
-        kvx::Vec3 along = to - from;
-        along.y = 0.0f;
-        const float reach = glm::length(along);
-        const kvx::Vec3 dir = reach > 0.01f ? along / reach : kvx::Vec3(0.0f, 0.0f, 1.0f);
-        const kvx::Vec3 side(dir.z, 0.0f, -dir.x);
-        const kvx::Vec3 stops[] = {from, from + dir * (0.5f * reach) + side * 1.5f,
-                                   to - dir * 2.0f + kvx::Vec3(0.0f, 0.3f, 0.0f)};
+        // Over the walls, then down in front of the enemy, who faces back down its corridor:
+        // the corridors between may turn, so the path never runs at head height until the end.
+        const float over = level_.wall_height + 1.0f;
+        const kvx::Vec3 from = o.position() + kvx::Vec3(0.0f, over, 0.0f);
+        const kvx::Vec3 feet = enemy ? enemy->position() : o.position();
+        const kvx::Vec3 to = feet + kvx::Vec3(0.0f, 1.2f, 0.0f);
+        kvx::Vec3 ahead = enemy ? enemy->rotation() * kvx::Vec3(0.0f, 0.0f, 1.0f) : kvx::Vec3(0.0f);
+        ahead.y = 0.0f;
+        ahead = glm::length(ahead) > 0.01f ? glm::normalize(ahead) : kvx::Vec3(0.0f, 0.0f, 1.0f);
+        const kvx::Vec3 near = feet + ahead * (0.8f * cell()) + kvx::Vec3(0.0f, 1.7f, 0.0f);
+        const kvx::Vec3 above = feet + ahead * (1.8f * cell()) + kvx::Vec3(0.0f, over, 0.0f);
+        const kvx::Vec3 middle = 0.5f * (from + above) + kvx::Vec3(0.0f, 2.0f, 0.0f);
+        const kvx::Vec3 stops[] = {from, middle, above, near};
         for (const kvx::Vec3& p : stops) path.waypoints.push_back({p, kvx::look_rotation(to - p)});
         path_object.set_active(false);
         z.CameraPath_enemy = path_object.ref();

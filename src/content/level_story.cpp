@@ -502,10 +502,17 @@ private:
     // zone is behind the player).
     void turn_hint(Object& o) {
         tutorial_trigger2& t = o.add<tutorial_trigger2>();
-        t.tutorial_graphics2 = panel("tutorial_graphics2", "tutorial_hint_turn").ref();
+        // The reminder under the turn hint goes with it.
         Object& stop2 = e_.create_object("tutorial_graphics_stop2", canvas_);
         stop2.add<kvx::Text>().text = "tutorial_hint_stop_turn";
         stop2.set_active(false);
+        t.tutorial_graphics2 =
+            panel("tutorial_graphics2", "tutorial_hint_turn", [reminder = stop2.ref()](
+                                                                  kvx::Button& b) {
+                b.on_click([reminder] {
+                    if (Object* r = reminder.get()) r->set_active(false);
+                });
+            }).ref();
         layout_.push_back(ui_at("tutorial_graphics_stop2", A::Top, 0, -240, 700, 60)
                               .img("ui_pill")
                               .font(28, ui_colours::White));
@@ -715,8 +722,11 @@ private:
         c.heli2ndCam = near_view.ref();
         c.audioListenerDefault = e_.ref(far_ears);
         c.audioListener2ndCAM = e_.ref(near_ears);
+        // Typed in when the helicopter is past, then faded out like the other location captions.
         Object& location = e_.create_object("locationInfoGraf", canvas_);
         location.add<kvx::Text>().text = "tutorial_location";
+        textTyperLocations& caption = location.add<textTyperLocations>();
+        caption.fadeCanvasGroupWriter = e_.ref(location.add<kvx::CanvasGroup>());
         location.set_active(false);
         layout_.push_back(
             ui_at("locationInfoGraf", A::Top, 0, -130, 800, 70).font(40, ui_colours::White));

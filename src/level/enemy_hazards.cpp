@@ -1,8 +1,11 @@
 #include "level/enemy_hazards.h"
 
+#include <algorithm>
+
 #include "level/hazard_support.h"
 #include "platform/core/engine.h"
 #include "platform/physics/character_mover.h"
+#include "platform/physics/collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_filters.h"
@@ -43,6 +46,37 @@ void ShootEnemyOneShot::Shoot() {
     refs_.set_active(*this, fireMuzzle, true, "fireMuzzle");
     refs_.set_active(*this, bulletImpact, true, "bulletImpact");
     level::send_unhandled(*this, object_ref(), "FallAnimation");
+}
+
+// --- enemyFallAnimation ------------------------------------------------------------------------
+
+void enemyFallAnimation::FallAnimation() {
+    if (falling_) return;
+    falling_ = true;
+    if (kvx::Collider* c = hitCollider.get()) c->set_enabled(false);
+    start_sequence(Fall());
+}
+
+kvx::Sequence enemyFallAnimation::Fall() {
+    kvx::Object& o = object();
+    const kvx::Quat standing = o.local_rotation();
+    // Backwards: about the figure's own side axis, away from the one who shot.
+    const kvx::Quat lying =
+        standing * glm::angleAxis(glm::radians(-90.0f), kvx::Vec3(1.0f, 0.0f, 0.0f));
+    float t = 0.0f;
+    while (t < kTipSeconds) {
+        co_await kvx::next_frame();
+        t += engine().time().delta_time;
+        const float u = std::min(t / kTipSeconds, 1.0f);
+        o.set_local_rotation(glm::slerp(standing, lying, u * u));  // gathers speed as it goes
+    }
+    co_await kvx::wait(kLieSeconds);
+    engine().destroy(o);
+}
+
+const kvx::OperationTable* enemyFallAnimation::operations() const {
+    static const kvx::OperationTable table{KVX_OP(enemyFallAnimation, FallAnimation)};
+    return &table;
 }
 
 // --- enemyCameraZoom ---------------------------------------------------------------------------

@@ -10,6 +10,7 @@
 #include "platform/physics/ray.h"
 
 namespace kvx {
+class Collider;
 class Object;
 class OldTelevisionFilter;
 }  // namespace kvx
@@ -41,6 +42,28 @@ private:
     void Shoot();
 
     kvx::RequiredRefs refs_;
+};
+
+// The shot enemy's fall, answering "FallAnimation": its collider goes (no second hit, nothing
+// in the player's way), it tips over backwards and is removed once it has lain a moment, which
+// is what tells the tutorial's gun information that the mercenary is dead.
+class enemyFallAnimation : public kvx::Behaviour {
+public:
+    KVX_BEHAVIOUR(enemyFallAnimation)
+
+    static constexpr float kTipSeconds = 0.6f;
+    static constexpr float kLieSeconds = 1.0f;
+
+    kvx::Ref<kvx::Collider> hitCollider;
+
+    void FallAnimation();
+    bool falling() const { return falling_; }
+    const kvx::OperationTable* operations() const override;
+
+private:
+    kvx::Sequence Fall();
+
+    bool falling_ = false;
 };
 
 // A trigger near an enemy: the first time a grounded player walks in, the player stops, the

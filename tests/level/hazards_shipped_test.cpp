@@ -71,8 +71,13 @@ protected:
             }
             case ItemKind::ShootEnemy: {
                 const ShootEnemyOneShot* b = o.get<ShootEnemyOneShot>();
-                if (!b || !b->fireMuzzle || !b->bulletImpact || o.name() != "enemy_1shot")
-                    return missing("ShootEnemyOneShot");
+                if (!b || !b->fireMuzzle || !b->bulletImpact) return missing("ShootEnemyOneShot");
+                // Whatever the enemy is called, what the tap hits is its body "enemy_1shot".
+                const enemyFallAnimation* fall = o.get<enemyFallAnimation>();
+                if (!fall || !fall->hitCollider ||
+                    fall->hitCollider->object().name() != ShootEnemyOneShot::kTargetName ||
+                    fall->hitCollider->object().parent() != &o)
+                    return missing("enemyFallAnimation");
                 break;
             }
             case ItemKind::EnemyZoom: {

@@ -25,6 +25,7 @@
 #include "player/CameraRelativeControl.h"
 #include "progress/progress_keys.h"
 #include "progress/string_list.h"
+#include "scripted/tutorial.h"
 #include "support/memory_app.h"
 #include "support/scene_queries.h"
 
@@ -488,6 +489,60 @@ TEST_F(ShootEnemyTest, TapsBesideTheEnemyDoNothing) {
     EXPECT_EQ(enemy().countTaps, 0);
     EXPECT_FALSE(active("fireMuzzle"));
     EXPECT_FALSE(active("bulletImpact"));
+}
+
+// The tutorial's mercenary: his body is the "enemy_1shot" the tap looks for; shot, he falls,
+// and his removal is what shows the gun information.
+class ShotMercenaryTest : public ShootEnemyTest {
+protected:
+    void SetUp() override {
+        enter([this](kvx::Engine& e) {
+            kvx::Object& merc = make(e, "tulsgorn");
+            kvx::Object& body = make(e, "enemy_1shot", true, &merc);
+            kvx::Collider& solid = kvx::add_box_collider(body, {0.5f, 1.0f, 0.5f}, {0, 1, 0});
+            ShootEnemyOneShot& s = merc.add<ShootEnemyOneShot>();
+            s.fireMuzzle = make(e, "fireMuzzle", false, &merc).ref();
+            s.bulletImpact = make(e, "bulletImpact", false, &merc).ref();
+            merc.add<enemyFallAnimation>().hitCollider = e.ref(solid);
+            kvx::Object& info = make(e, "infografAfterKill");
+            infografAfterKill& guns = info.add<infografAfterKill>();
+            guns.tulsgornObj = merc.ref();
+            guns.infografBetterGuns = make(e, "infografBetterGuns", false).ref();
+        });
+    }
+    // Where his head points: up while he stands.
+    kvx::Vec3 up() { return find("tulsgorn")->rotation() * kvx::Vec3(0.0f, 1.0f, 0.0f); }
+};
+
+TEST_F(ShotMercenaryTest, OneShotFellsHimAndHisRemovalShowsTheGunInformation) {
+    tap();
+    EXPECT_FALSE(logged("has no receiver"));
+    EXPECT_FALSE(find("enemy_1shot")->get<kvx::Collider>()->is_enabled());
+    run(enemyFallAnimation::kTipSeconds + 0.05);
+    EXPECT_NEAR(up().y, 0.0f, 1e-3f);  // flat on his back, facing +Z before
+    EXPECT_NEAR(up().z, -1.0f, 1e-3f);
+    // After the cooldown a tap finds nothing to hit: he is not shot twice.
+    tap();
+    EXPECT_EQ(find("tulsgorn")->get<ShootEnemyOneShot>()->countTaps, 1);
+    EXPECT_FALSE(active("infografBetterGuns"));
+
+    run(enemyFallAnimation::kLieSeconds);
+    EXPECT_EQ(find("tulsgorn"), nullptr);
+    EXPECT_TRUE(active("infografBetterGuns"));
+    EXPECT_EQ(app.store().get_string(keys::Tutorial_infoAboutGuns), "tiag");
+    EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ShotMercenaryTest, AFallStartsOnceWhateverTellsItAgain) {
+    tap();
+    run(0.3);
+    const float halfway = up().y;
+    ASSERT_LT(halfway, 0.99f);
+    engine().send_message(*find("tulsgorn"), "FallAnimation");
+    run(kFrame);
+    EXPECT_LT(up().y, halfway);  // no restart from standing
+    run(enemyFallAnimation::kTipSeconds + enemyFallAnimation::kLieSeconds);
+    EXPECT_EQ(find("tulsgorn"), nullptr);
 }
 
 // --- enemyCameraZoom ---------------------------------------------------------------------------

@@ -35,4 +35,25 @@ Ray screen_ray(const Camera& camera, float x, float y) {
                       static_cast<float>(e.screen_height));
 }
 
+std::optional<Vec2> world_to_screen(const Camera& camera, const Vec3& world) {
+    const Engine& e = camera.engine();
+    const float width = static_cast<float>(e.screen_width);
+    const float height = static_cast<float>(e.screen_height);
+    if (width <= 0.0f || height <= 0.0f) return std::nullopt;
+    const Object& o = camera.object();
+    const Vec3 local = glm::inverse(o.rotation()) * (world - o.position());
+    if (local.z <= camera.near_plane) return std::nullopt;
+    const float aspect = width / height;
+    float nx = 0.0f, ny = 0.0f;
+    if (camera.orthographic) {
+        nx = local.x / (camera.orthographic_size * aspect);
+        ny = local.y / camera.orthographic_size;
+    } else {
+        const float t = std::tan(glm::radians(camera.field_of_view) * 0.5f);
+        nx = local.x / (local.z * t * aspect);
+        ny = local.y / (local.z * t);
+    }
+    return Vec2(0.5f * (nx + 1.0f) * width, 0.5f * (ny + 1.0f) * height);
+}
+
 }  // namespace kvx

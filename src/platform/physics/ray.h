@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
 
@@ -35,5 +37,9 @@ Ray screen_ray(const Object& camera_object, const Camera& camera, float x, float
                float height);
 // The same on the engine's screen, from the camera's own object.
 Ray screen_ray(const Camera& camera, float x, float y);
+
+// The other way: the screen point (pixels, as above) where a world point shows on the engine's
+// screen; nothing when the point is behind the camera or not beyond its near plane.
+std::optional<Vec2> world_to_screen(const Camera& camera, const Vec3& world);
 
 }  // namespace kvx
