@@ -353,6 +353,9 @@ class Level:
             self._tutorial(used)
         if self.season == 1 and self.n <= 5:
             self.place("cutscene", self.vestibule, level=self.n)
+        if self.season == 1 and 2 <= self.n <= 4:
+            # A television reporter waits past the start line and tails the player from there.
+            self.place("reporter", self.path[3], facing=self._facing_along(3))
         if self.id == 5:
             self._arkhans(used)
         if self.n in DYNAMITE_PLACES:
@@ -367,6 +370,11 @@ class Level:
         if self.id >= 4:
             self._hazards()
         self._scenery(used)
+
+    def _facing_along(self, index):
+        """The way the route goes on from its cell `index`."""
+        here, ahead = self.path[index], self.path[index + 1]
+        return FACING[(ahead[0] - here[0], ahead[1] - here[1])]
 
     def _last_step(self, branch):
         cells = [branch["junction"]] + branch["cells"]
@@ -551,6 +559,12 @@ class Level:
                 self.place("god_ray", cell)
         if rng.chance(0.5):
             self.place("particle", self.path[len(self.path) * 4 // 5])
+        if self.n in (3, 6):
+            free_ends = [b for b in self.branches if b["end"] not in used]
+            if free_ends:
+                branch = free_ends[-1]
+                used.add(branch["end"])
+                self.place("prop", branch["end"], style="safe", facing=self._facing_out(branch))
         if self.n == 8:
             before_exit = self.path[-2]
             step = (self.exit[0] - before_exit[0], self.exit[1] - before_exit[1])

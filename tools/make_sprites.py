@@ -480,6 +480,29 @@ def hills(colours, sun=None, snow=False, night=False):
     return draw
 
 
+def finger(name, size=128):
+    """A pointing hand with an arrow up and one down: the swipe hint."""
+    c = Canvas(size, size)
+    k = size / 128
+
+    def hand(x, y, grow=0.0):
+        return min(sd_round_box(x, y, 62 * k, 40 * k, 11 * k + grow, 30 * k + grow, 11 * k + grow),
+                   sd_round_box(x, y, 72 * k, 88 * k, 28 * k + grow, 26 * k + grow, 14 * k + grow),
+                   sd_segment(x, y, 46 * k, 86 * k, 34 * k, 70 * k, 9 * k + grow),
+                   sd_circle(x, y, 82 * k, 64 * k, 9 * k + grow),
+                   sd_circle(x, y, 96 * k, 68 * k, 8 * k + grow))
+
+    c.shape(lambda x, y: hand(x, y + 3 * k, 4 * k), SHADOW)
+    c.shape(lambda x, y: hand(x, y, 4 * k), INK)
+    c.shape(lambda x, y: hand(x, y), hexc("ffe0c2"), hexc("f5b98a"))
+    gold = hexc("ffd34d")
+    c.shape(lambda x, y: sd_polyline(x, y, [(8 * k, 30 * k), (18 * k, 18 * k), (28 * k, 30 * k)],
+                                     4 * k), gold)
+    c.shape(lambda x, y: sd_polyline(x, y, [(8 * k, 98 * k), (18 * k, 110 * k), (28 * k, 98 * k)],
+                                     4 * k), gold)
+    c.save(name)
+
+
 def main():
     # Buttons (stretched over ~3:1 rectangles) and the white one the game tints.
     button("ui_button_green", hexc("5ee07f"), hexc("2fae55"))
@@ -541,6 +564,7 @@ def main():
         c.shape(lambda x, y, i=i: sd_polyline(x, y, [(20, 8 + 24 * i), (48, 30 + 24 * i),
                                                      (76, 8 + 24 * i)], 6), hexc("ffd34d"))
     c.save("ui_arrows_down")
+    finger("ui_finger")
 
     logo("ui_logo")
     owl("ui_mascot_owl")

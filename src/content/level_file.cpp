@@ -33,7 +33,7 @@ struct KindInfo {
     bool at_most_one;
 };
 
-constexpr std::array<KindInfo, 22> Kinds{{
+constexpr std::array<KindInfo, 23> Kinds{{
     {ItemKind::StartLine, "start_line", 'S', false, false},
     {ItemKind::Exit, "exit", 'E', false, false},
     {ItemKind::Coin, "coin", 'c', false, false},
@@ -56,6 +56,7 @@ constexpr std::array<KindInfo, 22> Kinds{{
     {ItemKind::VaultDoor, "vault_door", 0, false, false},
     {ItemKind::GodRay, "god_ray", 0, false, false},
     {ItemKind::Particle, "particle", 0, false, false},
+    {ItemKind::Reporter, "reporter", 0, false, true},
 }};
 
 const KindInfo& info_of(ItemKind kind) {
@@ -90,7 +91,7 @@ constexpr std::array<ParameterRule, 11> Parameters{{
     {ItemKind::Sound, "sound", ValueType::Choice, true,
      "bird|horror_gate|turn_around|dynamite_distance|siren|point"},
     {ItemKind::Sound, "clip", ValueType::Identifier, false, {}},
-    {ItemKind::Prop, "style", ValueType::Choice, true, "wrench|guns|bob"},
+    {ItemKind::Prop, "style", ValueType::Choice, true, "wrench|guns|bob|safe"},
     {ItemKind::AlarmLight, "speed", ValueType::Number, false, {}, 0, 50},
 }};
 

@@ -44,6 +44,7 @@ enum class ItemKind {
     VaultDoor,   // vault door that opens on load
     GodRay,      // light rays switched off when the player walks in
     Particle,    // particles switched on when the player walks in
+    Reporter,    // the reporter who tails the player once it comes near
 };
 
 std::string_view theme_name(LevelTheme theme);

@@ -7,6 +7,7 @@
 
 #include "content/level_file.h"
 #include "content/level_marker.h"
+#include "platform/anim/animator.h"
 #include "platform/anim/clip.h"
 #include "platform/anim/clip_player.h"
 #include "platform/core/engine.h"
@@ -15,6 +16,7 @@
 #include "platform/render/light.h"
 #include "platform/render/particles.h"
 #include "platform/render/shape.h"
+#include "scripted/armed_figures.h"
 #include "scripted/clouds.h"
 #include "scripted/scenery_motion.h"
 #include "scripted/scenery_switches.h"
@@ -102,11 +104,18 @@ private:
             shape(o, kvx::ShapeKind::Box, {0.2f, 0.1f, 1.2f}, steel, {0.0f, 1.2f, 0.0f});
             o.add<rotateWrench>();
         } else if (style == "guns") {
+            // The rack turns on its own; a drag on the screen gives the whole stand a spin.
             shape(o, kvx::ShapeKind::Cylinder, {1.0f, 0.1f, 1.0f}, {0.3f, 0.25f, 0.2f, 1.0f},
                   {0.0f, 0.05f, 0.0f});
-            shape(o, kvx::ShapeKind::Box, {0.15f, 0.2f, 1.0f}, {0.2f, 0.2f, 0.22f, 1.0f},
+            kvx::Object& rack = child(e_, "gunObj", o, kvx::Vec3(0.0f));
+            shape(rack, kvx::ShapeKind::Box, {0.15f, 0.2f, 1.0f}, {0.2f, 0.2f, 0.22f, 1.0f},
                   {0.0f, 0.9f, 0.0f});
+            shape(rack, kvx::ShapeKind::Box, {1.0f, 0.2f, 0.15f}, {0.2f, 0.2f, 0.22f, 1.0f},
+                  {0.0f, 1.2f, 0.0f});
+            o.add<rotateGuns>().gunObj = rack.ref();
             o.add<SpinLogic>();
+        } else if (style == "safe") {
+            safe(o);
         } else if (style == "bob") {
             shape(o, kvx::ShapeKind::Sphere, kvx::Vec3(0.5f), {0.95f, 0.8f, 0.2f, 1.0f},
                   {0.0f, 0.6f, 0.0f})
@@ -116,6 +125,28 @@ private:
             e_.log().error("Level scenery: prop " + o.name() + " has an unknown style \"" + style +
                            "\"");
         }
+    }
+
+    // A strongbox against the corridor's end, its door on a hinge driven by an animator.
+    void safe(kvx::Object& o) {
+        const kvx::Vec4 iron{0.28f, 0.3f, 0.32f, 1.0f};
+        const kvx::Vec3 box(0.9f, 1.0f, 0.8f);
+        shape(o, kvx::ShapeKind::Box, box, iron, {0.0f, 0.5f * box.y, 0.0f});
+        kvx::add_box_collider(o, 0.5f * box, {0.0f, 0.5f * box.y, 0.0f});
+        kvx::Object& door =
+            child(e_, "safeDoor", o, {-0.5f * box.x, 0.0f, 0.5f * box.z + 0.03f});
+        shape(door, kvx::ShapeKind::Box, {box.x, box.y * 0.9f, 0.06f}, {0.45f, 0.47f, 0.5f, 1.0f},
+              {0.5f * box.x, 0.5f * box.y, 0.0f});
+        shape(door, kvx::ShapeKind::Cylinder, {0.22f, 0.05f, 0.22f}, {0.8f, 0.7f, 0.3f, 1.0f},
+              {0.7f * box.x, 0.55f * box.y, 0.04f}, glm::angleAxis(glm::radians(90.0f),
+                                                                   kvx::Vec3(1, 0, 0)));
+        // What it held: a gold bar glinting inside.
+        shape(o, kvx::ShapeKind::Box, {0.4f, 0.12f, 0.2f}, {1.0f, 0.8f, 0.2f, 1.0f},
+              {0.0f, 0.3f, 0.0f})
+            .emission = 0.5f;
+        kvx::Animator& animator = door.add<kvx::Animator>();
+        animator.add_state(animDoorVault::kClip, door_clip(), false);
+        door.add<vaulttest>();
     }
 
     void alarm(kvx::Object& o, float speed) {

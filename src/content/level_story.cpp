@@ -12,6 +12,8 @@
 #include "audio/playAudioAtPoint.h"
 #include "content/level_file.h"
 #include "content/level_marker.h"
+#include "content/story_figures.h"
+#include "content/trail_follower.h"
 #include "content/ui_layout.h"
 #include "platform/anim/camera_path.h"
 #include "platform/anim/clip_player.h"
@@ -25,6 +27,7 @@
 #include "platform/ui/joystick.h"
 #include "platform/ui/text.h"
 #include "scripted/PointerListener.h"
+#include "scripted/armed_figures.h"
 #include "scripted/arthur.h"
 #include "scripted/cutscene_triggers.h"
 #include "scripted/enemy_spawners.h"
@@ -78,6 +81,7 @@ public:
         for (auto [o, m] : placed_) {
             if (m->kind() == ItemKind::Cutscene) cutscene(*o, m->item);
             if (m->kind() == ItemKind::Sound && m->item.text("sound") == "siren") siren(*o);
+            if (m->kind() == ItemKind::Reporter) reporter(*o);
         }
         tutorial();
         if (!layout_.empty()) apply_ui_layout(e_, layout_);
@@ -236,6 +240,15 @@ private:
         }
     }
 
+    // --- The reporter: waits at his marker, then tails the player ------------------------------
+
+    void reporter(Object& o) {
+        Object& figure = build_reporter(e_, &o);
+        reporterAnimations& clips = figure.add<reporterAnimations>();
+        clips.anim2 = figure.get_ref<kvx::ClipPlayer>();
+        figure.add<TrailFollower>();
+    }
+
     // --- Arthur -----------------------------------------------------------------------------
 
     struct ArthurRig {
@@ -252,22 +265,11 @@ private:
         root.set_rotation(
             kvx::look_rotation(glm::length(to - from) > 0.01f ? to - from : Vec3(0, 0, 1)));
         Object& body = e_.create_object("ArthurObjectLvl5", &root);
-        shape(body, kvx::ShapeKind::Capsule, {0.7f, 1.8f, 0.7f}, {0.35f, 0.42f, 0.25f, 1.0f},
-              {0.0f, 0.9f, 0.0f});
-        Object& head = e_.create_object("ArthurHead", &body);
-        shape(head, kvx::ShapeKind::Sphere, Vec3(0.4f), {0.9f, 0.75f, 0.6f, 1.0f},
-              {0.0f, 1.95f, 0.0f});
+        kvx::ClipPlayer& clips = root.add<kvx::ClipPlayer>();
+        build_arthur_figure(e_, body, clips);
         Object& rifle = e_.create_object("ArthurRifleHandLvl5", &body);
         shape(rifle, kvx::ShapeKind::Box, {0.08f, 0.1f, 1.0f}, {0.15f, 0.12f, 0.1f, 1.0f},
-              {0.35f, 1.1f, 0.3f});
-        kvx::ClipPlayer& clips = root.add<kvx::ClipPlayer>();
-        for (const char* name : {arthurRun::kRunClip, "idle"}) {
-            kvx::AnimationClip clip;
-            clip.name = name;
-            clip.length = 0.8f;
-            clip.wrap = kvx::WrapMode::Loop;
-            clips.add_clip(std::move(clip));
-        }
+              {0.42f, 1.05f, 0.3f});
         root.add<kvx::AudioSource>().spatial = true;
         arthurRun& run = root.add<arthurRun>();
         run.ArthurTarget = target.ref();

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+namespace kvx {
+class Engine;
+class Object;
+}  // namespace kvx
+
+// The five weapons as models: a few solids each, with their firing behaviour and the clips it
+// plays. They belong to no scene: the menu's display and aiming figure use them, and a level can
+// put one in a soldier's hand.
+namespace content {
+
+enum class Weapon { Gun, Howitzer, Rifle, Minigun, Shotgun };
+inline constexpr std::array<Weapon, 5> AllWeapons{Weapon::Gun, Weapon::Howitzer, Weapon::Rifle,
+                                                  Weapon::Minigun, Weapon::Shotgun};
+
+// What a weapon answers to: the behaviour on its root and the operation that fires it.
+struct WeaponInfo {
+    Weapon weapon;
+    std::string_view behaviour;  // "animGun", ...
+    std::string_view fire;       // "GunAnimation", ...
+    std::string_view fire_clip;  // the animator state or clip the fire plays
+};
+const WeaponInfo& weapon_info(Weapon which);
+
+// The weapon's root, named `name`, under `parent` (or at the scene's top). Its origin is the
+// grip, where a hand holds it; the muzzle points along +Z and the top is +Y.
+// - Gun, Howitzer, Rifle: a kvx::Animator resting in "Idle"; the fire state ("Gun_shoot",
+//   "rpg_shoot", "MachineGin_shoot") is a short recoil that returns to "Idle" when it ends.
+// - Minigun: a kvx::ClipPlayer with "shot" (the barrels spinning, looping) and "reload" (a tilt
+//   to the side and back, once). Shotgun: a kvx::ClipPlayer with "shot" (recoil and pump, once).
+// The behaviour (animGun, animHowitzer, animRifle, animMinigun, animShotgun) fetches them on its
+// first frame. Part names start with the weapon's own prefix, so a weapon held by a figure shares
+// no part name with it.
+kvx::Object& build_weapon(kvx::Engine& engine, kvx::Object* parent, Weapon which,
+                          const std::string& name);
+
+}  // namespace content
