@@ -475,6 +475,10 @@ class Level:
             self.place("enemy", branch["end"], name=name, model="soldier",
                        facing=self._facing_out(branch))
             self.place("spawner", branch["junction"], target=name)
+            if self.season >= 3 and len(branch["cells"]) >= 3:
+                # Let out, he comes half-way down his corridor towards the player.
+                self.place("enemy_target", branch["cells"][len(branch["cells"]) // 2 - 1],
+                           target=name)
 
     def _currency(self, used):
         rng = self.rng

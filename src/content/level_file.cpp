@@ -2,6 +2,7 @@
 
 #include "platform/core/text_excerpt.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
@@ -33,7 +34,7 @@ struct KindInfo {
     bool at_most_one;
 };
 
-constexpr std::array<KindInfo, 23> Kinds{{
+constexpr std::array<KindInfo, 24> Kinds{{
     {ItemKind::StartLine, "start_line", 'S', false, false},
     {ItemKind::Exit, "exit", 'E', false, false},
     {ItemKind::Coin, "coin", 'c', false, false},
@@ -57,6 +58,7 @@ constexpr std::array<KindInfo, 23> Kinds{{
     {ItemKind::GodRay, "god_ray", 0, false, false},
     {ItemKind::Particle, "particle", 0, false, false},
     {ItemKind::Reporter, "reporter", 0, false, true},
+    {ItemKind::EnemyTarget, "enemy_target", 0, false, false},
 }};
 
 const KindInfo& info_of(ItemKind kind) {
@@ -79,11 +81,12 @@ struct ParameterRule {
     double max = 0;
 };
 
-constexpr std::array<ParameterRule, 11> Parameters{{
+constexpr std::array<ParameterRule, 12> Parameters{{
     {ItemKind::Trapdoor, "speed", ValueType::Number, false, {}, 0.1, 100},
     {ItemKind::Enemy, "model", ValueType::Identifier, false, {}},
     {ItemKind::EnemyZoom, "target", ValueType::Targets, true, {}},
     {ItemKind::Spawner, "target", ValueType::Targets, true, {}},
+    {ItemKind::EnemyTarget, "target", ValueType::Targets, true, {}},
     {ItemKind::Spawner, "tremor", ValueType::YesNo, false, {}},
     {ItemKind::Tutorial, "hint", ValueType::Choice, true,
      "move|turn|attack|get_close|gold|congrats"},
@@ -626,7 +629,9 @@ private:
 
     bool check_references() {
         for (const PlacedItem& item : level_.items) {
-            if (item.kind != ItemKind::EnemyZoom && item.kind != ItemKind::Spawner) continue;
+            if (item.kind != ItemKind::EnemyZoom && item.kind != ItemKind::Spawner &&
+                item.kind != ItemKind::EnemyTarget)
+                continue;
             const std::vector<std::string> targets = item.names("target");
             for (const std::string& target : targets) {
                 const auto named = names_.find(target);
@@ -640,6 +645,16 @@ private:
             }
             if (item.kind == ItemKind::EnemyZoom && targets.size() != 1) {
                 return fail(item.line, "enemy_zoom has one target");
+            }
+            if (item.kind == ItemKind::EnemyTarget) {
+                if (targets.size() != 1) return fail(item.line, "enemy_target has one target");
+                const PlacedItem& walker = level_.items[names_.find(targets[0])->second];
+                if (walker.kind != ItemKind::Enemy)
+                    return fail(item.line, "enemy_target: " + quoted(targets[0]) +
+                                               " is not an enemy that walks");
+                if (!floor_distance(level_, walker.column, walker.row, item.column, item.row))
+                    return fail(item.line, "enemy_target: " + quoted(targets[0]) +
+                                               " cannot walk to " + where(item.column, item.row));
             }
             if (item.kind == ItemKind::Spawner) {
                 if (targets.size() != 1 && targets.size() != 4) {
@@ -792,8 +807,9 @@ const PlacedItem& LevelFile::exit() const {
     return *items_of(ItemKind::Exit).at(0);
 }
 
-std::optional<int> floor_distance(const LevelFile& level, int from_column, int from_row,
-                                  int to_column, int to_row) {
+std::optional<std::vector<std::pair<int, int>>> floor_route(const LevelFile& level,
+                                                           int from_column, int from_row,
+                                                           int to_column, int to_row) {
     if (!level.is_floor(from_column, from_row) || !level.is_floor(to_column, to_row)) {
         return std::nullopt;
     }
@@ -801,24 +817,41 @@ std::optional<int> floor_distance(const LevelFile& level, int from_column, int f
         return static_cast<size_t>(row) * static_cast<size_t>(level.columns) +
                static_cast<size_t>(column);
     };
-    std::vector<int> steps(level.cells.size(), -1);
+    constexpr size_t None = static_cast<size_t>(-1);
+    std::vector<size_t> came_from(level.cells.size(), None);
     std::deque<std::pair<int, int>> queue{{from_column, from_row}};
-    steps[index(from_column, from_row)] = 0;
+    const size_t start = index(from_column, from_row);
+    came_from[start] = start;
     constexpr std::array<std::pair<int, int>, 4> Neighbours{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}}};
     while (!queue.empty()) {
         const auto [column, row] = queue.front();
         queue.pop_front();
-        const int here = steps[index(column, row)];
-        if (column == to_column && row == to_row) return here;
+        if (column == to_column && row == to_row) {
+            std::vector<std::pair<int, int>> route;
+            for (size_t at = index(column, row);; at = came_from[at]) {
+                route.emplace_back(static_cast<int>(at % static_cast<size_t>(level.columns)),
+                                   static_cast<int>(at / static_cast<size_t>(level.columns)));
+                if (at == start) break;
+            }
+            std::reverse(route.begin(), route.end());
+            return route;
+        }
         for (const auto& [dc, dr] : Neighbours) {
             const int c = column + dc;
             const int r = row + dr;
-            if (!level.is_floor(c, r) || steps[index(c, r)] >= 0) continue;
-            steps[index(c, r)] = here + 1;
+            if (!level.is_floor(c, r) || came_from[index(c, r)] != None) continue;
+            came_from[index(c, r)] = index(column, row);
             queue.emplace_back(c, r);
         }
     }
     return std::nullopt;
+}
+
+std::optional<int> floor_distance(const LevelFile& level, int from_column, int from_row,
+                                  int to_column, int to_row) {
+    const auto route = floor_route(level, from_column, from_row, to_column, to_row);
+    if (!route) return std::nullopt;
+    return static_cast<int>(route->size()) - 1;
 }
 
 LevelFileResult parse_level_file(std::string_view text, std::string_view file_name) {

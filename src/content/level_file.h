@@ -4,6 +4,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <glm/vec3.hpp>
@@ -45,6 +46,7 @@ enum class ItemKind {
     GodRay,      // light rays switched off when the player walks in
     Particle,    // particles switched on when the player walks in
     Reporter,    // the reporter who tails the player once it comes near
+    EnemyTarget, // where a released enemy walks to; target=
 };
 
 std::string_view theme_name(LevelTheme theme);
@@ -116,6 +118,10 @@ struct LevelFile {
 // nullopt when one cannot be reached from the other.
 std::optional<int> floor_distance(const LevelFile& level, int from_column, int from_row,
                                   int to_column, int to_row);
+// The cells of a shortest such way, both ends included.
+std::optional<std::vector<std::pair<int, int>>> floor_route(const LevelFile& level,
+                                                           int from_column, int from_row,
+                                                           int to_column, int to_row);
 
 struct LevelFileResult {
     std::optional<LevelFile> level;

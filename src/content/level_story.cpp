@@ -11,6 +11,7 @@
 
 #include "audio/playAudioAtPoint.h"
 #include "content/level_file.h"
+#include "content/enemy_walk.h"
 #include "content/level_marker.h"
 #include "content/story_figures.h"
 #include "content/trail_follower.h"
@@ -78,6 +79,7 @@ public:
 
         press_listeners();
         enemies();
+        enemy_walks();
         for (auto [o, m] : placed_) {
             if (m->kind() == ItemKind::Cutscene) cutscene(*o, m->item);
             if (m->kind() == ItemKind::Sound && m->item.text("sound") == "siren") siren(*o);
@@ -237,6 +239,31 @@ private:
             } else {
                 o->add<spawnEnemy>().enemyToSpawn = targets[0];
             }
+        }
+    }
+
+    // Enemies that, once released, come down their corridors to where the level says; what
+    // arrives there is noted by the trigger of that cell.
+    void enemy_walks() {
+        for (auto [o, m] : placed_) {
+            if (m->kind() != ItemKind::EnemyTarget) continue;
+            const std::string name = m->item.text("target");
+            Object* enemy = e_.find_object(name);
+            const PlacedItem* walker = nullptr;
+            for (const PlacedItem& item : level_.items)
+                if (item.name == name) walker = &item;
+            if (!enemy || !walker) {
+                e_.log().error("Level story: no enemy \"" + name + "\" walks to " + o->name());
+                continue;
+            }
+            const auto route =
+                floor_route(level_, walker->column, walker->row, m->item.column, m->item.row);
+            if (!route) continue;  // the level file's reader refuses such a level
+            EnemyWalk& walk = enemy->add<EnemyWalk>();
+            for (size_t i = 1; i < route->size(); ++i) walk.waypoints.push_back(centre((*route)[i]));
+            kvx::add_box_collider(*enemy, {0.35f, 0.8f, 0.35f}, {0.0f, 0.8f, 0.0f});
+            cell_volume(*o);
+            o->add<triggerAnimAfterReachTarget>();
         }
     }
 
