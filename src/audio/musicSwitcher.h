@@ -23,6 +23,7 @@ public:
     void StopMusic();
     void PlayVoices();
     void PlayMusic();
+    void DynamiteSound();
 
     void created() override;
     void destroyed() override;
