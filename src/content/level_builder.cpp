@@ -33,7 +33,6 @@ namespace content {
 namespace {
 
 using Sizes = LevelBuildSizes;
-constexpr size_t KindCount = static_cast<size_t>(ItemKind::Particle) + 1;
 
 // The interface objects the level behaviours point at, found by their fixed names. A missing one
 // is a fault of the level scene's interface builder and is named in the developer log.
@@ -155,7 +154,7 @@ private:
     void place_items() {
         // The start line first: the exit's wiring needs the timer.
         place(level_.start_line(), 1);
-        std::array<int, KindCount> counts{};
+        std::array<int, ItemKindCount> counts{};
         for (const PlacedItem& item : level_.items) {
             if (item.kind == ItemKind::StartLine) continue;
             place(item, ++counts[static_cast<size_t>(item.kind)]);

@@ -34,7 +34,7 @@ struct KindInfo {
     bool at_most_one;
 };
 
-constexpr std::array<KindInfo, 24> Kinds{{
+constexpr std::array<KindInfo, ItemKindCount> Kinds{{
     {ItemKind::StartLine, "start_line", 'S', false, false},
     {ItemKind::Exit, "exit", 'E', false, false},
     {ItemKind::Coin, "coin", 'c', false, false},
@@ -60,6 +60,14 @@ constexpr std::array<KindInfo, 24> Kinds{{
     {ItemKind::Reporter, "reporter", 0, false, true},
     {ItemKind::EnemyTarget, "enemy_target", 0, false, false},
 }};
+
+// One entry for every kind, in the kinds' order.
+constexpr bool kinds_in_order() {
+    for (size_t i = 0; i < Kinds.size(); ++i)
+        if (Kinds[i].kind != static_cast<ItemKind>(i) || Kinds[i].name.empty()) return false;
+    return true;
+}
+static_assert(kinds_in_order());
 
 const KindInfo& info_of(ItemKind kind) {
     for (const KindInfo& info : Kinds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -48,6 +49,8 @@ enum class ItemKind {
     Reporter,    // the reporter who tails the player once it comes near
     EnemyTarget, // where a released enemy walks to; target=
 };
+// How many kinds there are: keep the last one above named here.
+inline constexpr size_t ItemKindCount = static_cast<size_t>(ItemKind::EnemyTarget) + 1;
 
 std::string_view theme_name(LevelTheme theme);
 // The name used in level files ("start_line", "shoot_enemy", ...).
