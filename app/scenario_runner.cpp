@@ -408,7 +408,8 @@ ScenarioRunner::Status ScenarioRunner::cmd_press(const Args& a) {
         // A tap on a toggle flips it.
         if (auto* toggle = object->get<kvx::Toggle>()) {
             if (!toggle->interactable || !object->active_in_hierarchy()) {
-                warn("\"" + name + "\" is not clickable (hidden or not interactable); nothing happened");
+                warn("\"" + name +
+                     "\" is not clickable (hidden or not interactable); nothing happened");
                 return Ok;
             }
             toggle->set_is_on(!toggle->is_on());

@@ -42,10 +42,8 @@ void musicSwitcher::DynamiteSound() {
 
 const kvx::OperationTable* musicSwitcher::operations() const {
     static const kvx::OperationTable table{
-        KVX_OP(musicSwitcher, StopVoices),
-        KVX_OP(musicSwitcher, StopMusic),
-        KVX_OP(musicSwitcher, PlayVoices),
-        KVX_OP(musicSwitcher, PlayMusic),
+        KVX_OP(musicSwitcher, StopVoices),    KVX_OP(musicSwitcher, StopMusic),
+        KVX_OP(musicSwitcher, PlayVoices),    KVX_OP(musicSwitcher, PlayMusic),
         KVX_OP(musicSwitcher, DynamiteSound),
     };
     return &table;

@@ -17,8 +17,8 @@ public:
     KVX_BEHAVIOUR(EnemyWalk)
 
     std::vector<kvx::Vec3> waypoints;
-    float speed = 1.6f;        // metres a second: a wary walk
-    float bobHeight = 0.06f;   // metres
+    float speed = 1.6f;       // metres a second: a wary walk
+    float bobHeight = 0.06f;  // metres
     float stepsPerMetre = 1.4f;
 
     bool arrived() const { return next_ >= waypoints.size(); }

@@ -815,9 +815,9 @@ const PlacedItem& LevelFile::exit() const {
     return *items_of(ItemKind::Exit).at(0);
 }
 
-std::optional<std::vector<std::pair<int, int>>> floor_route(const LevelFile& level,
-                                                           int from_column, int from_row,
-                                                           int to_column, int to_row) {
+std::optional<std::vector<std::pair<int, int>>> floor_route(const LevelFile& level, int from_column,
+                                                            int from_row, int to_column,
+                                                            int to_row) {
     if (!level.is_floor(from_column, from_row) || !level.is_floor(to_column, to_row)) {
         return std::nullopt;
     }

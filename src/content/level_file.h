@@ -29,25 +29,25 @@ enum class ItemKind {
     Coin,       // currency pick-ups
     Flower,
     Mushroom,
-    Mine,        // land mine
-    Ice,         // ground that freezes over
-    Trapdoor,    // trapdoor platform; speed=
-    Dynamite,    // dynamite pick-up, counted for good; its name is unique over all levels
-    Enemy,       // an enemy figure, hidden until a spawner releases it; model=
-    ShootEnemy,  // the enemy the player shoots by tapping it
-    EnemyZoom,   // one-time camera fly-past of an enemy; target=
-    Spawner,     // releases enemies when the player walks in; target=, tremor=
-    Tutorial,    // tutorial hint zone; hint=
-    Cutscene,    // story cutscene trigger; level=1..5
-    Sound,       // a sound played when the player walks in; sound=, clip=
-    Clouds,      // drifting clouds over the level
-    Prop,        // moving scenery prop; style=
-    AlarmLight,  // blinking alarm light; speed=
-    VaultDoor,   // vault door that opens on load
-    GodRay,      // light rays switched off when the player walks in
-    Particle,    // particles switched on when the player walks in
-    Reporter,    // the reporter who tails the player once it comes near
-    EnemyTarget, // where a released enemy walks to; target=
+    Mine,         // land mine
+    Ice,          // ground that freezes over
+    Trapdoor,     // trapdoor platform; speed=
+    Dynamite,     // dynamite pick-up, counted for good; its name is unique over all levels
+    Enemy,        // an enemy figure, hidden until a spawner releases it; model=
+    ShootEnemy,   // the enemy the player shoots by tapping it
+    EnemyZoom,    // one-time camera fly-past of an enemy; target=
+    Spawner,      // releases enemies when the player walks in; target=, tremor=
+    Tutorial,     // tutorial hint zone; hint=
+    Cutscene,     // story cutscene trigger; level=1..5
+    Sound,        // a sound played when the player walks in; sound=, clip=
+    Clouds,       // drifting clouds over the level
+    Prop,         // moving scenery prop; style=
+    AlarmLight,   // blinking alarm light; speed=
+    VaultDoor,    // vault door that opens on load
+    GodRay,       // light rays switched off when the player walks in
+    Particle,     // particles switched on when the player walks in
+    Reporter,     // the reporter who tails the player once it comes near
+    EnemyTarget,  // where a released enemy walks to; target=
 };
 // How many kinds there are: keep the last one above named here.
 inline constexpr size_t ItemKindCount = static_cast<size_t>(ItemKind::EnemyTarget) + 1;
@@ -122,9 +122,9 @@ struct LevelFile {
 std::optional<int> floor_distance(const LevelFile& level, int from_column, int from_row,
                                   int to_column, int to_row);
 // The cells of a shortest such way, both ends included.
-std::optional<std::vector<std::pair<int, int>>> floor_route(const LevelFile& level,
-                                                           int from_column, int from_row,
-                                                           int to_column, int to_row);
+std::optional<std::vector<std::pair<int, int>>> floor_route(const LevelFile& level, int from_column,
+                                                            int from_row, int to_column,
+                                                            int to_row);
 
 struct LevelFileResult {
     std::optional<LevelFile> level;

@@ -133,13 +133,12 @@ private:
         const kvx::Vec3 box(0.9f, 1.0f, 0.8f);
         shape(o, kvx::ShapeKind::Box, box, iron, {0.0f, 0.5f * box.y, 0.0f});
         kvx::add_box_collider(o, 0.5f * box, {0.0f, 0.5f * box.y, 0.0f});
-        kvx::Object& door =
-            child(e_, "safeDoor", o, {-0.5f * box.x, 0.0f, 0.5f * box.z + 0.03f});
+        kvx::Object& door = child(e_, "safeDoor", o, {-0.5f * box.x, 0.0f, 0.5f * box.z + 0.03f});
         shape(door, kvx::ShapeKind::Box, {box.x, box.y * 0.9f, 0.06f}, {0.45f, 0.47f, 0.5f, 1.0f},
               {0.5f * box.x, 0.5f * box.y, 0.0f});
         shape(door, kvx::ShapeKind::Cylinder, {0.22f, 0.05f, 0.22f}, {0.8f, 0.7f, 0.3f, 1.0f},
-              {0.7f * box.x, 0.55f * box.y, 0.04f}, glm::angleAxis(glm::radians(90.0f),
-                                                                   kvx::Vec3(1, 0, 0)));
+              {0.7f * box.x, 0.55f * box.y, 0.04f},
+              glm::angleAxis(glm::radians(90.0f), kvx::Vec3(1, 0, 0)));
         // What it held: a gold bar glinting inside.
         shape(o, kvx::ShapeKind::Box, {0.4f, 0.12f, 0.2f}, {1.0f, 0.8f, 0.2f, 1.0f},
               {0.0f, 0.3f, 0.0f})

@@ -10,9 +10,10 @@
 #include <glm/geometric.hpp>
 
 #include "audio/playAudioAtPoint.h"
-#include "content/level_file.h"
 #include "content/enemy_walk.h"
+#include "content/level_file.h"
 #include "content/level_marker.h"
+#include "content/press_listener_binding.h"
 #include "content/story_figures.h"
 #include "content/trail_follower.h"
 #include "content/ui_layout.h"
@@ -180,23 +181,10 @@ private:
             if (!o) continue;
             PointerListener& listener = o->add<PointerListener>();
             listener.tutorialMove = hint.ref();
-            const Ref<PointerListener> ref = e_.ref(listener);
-            // Callables, so a listener that switched itself off is passed over quietly.
-            auto down = [ref] {
-                if (PointerListener* l = ref.get(); l && l->is_active_and_enabled())
-                    l->OnPointerDown();
-            };
-            auto up = [ref] {
-                if (PointerListener* l = ref.get(); l && l->is_active_and_enabled())
-                    l->OnPointerUp();
-            };
-            if (kvx::Joystick* stick = o->get<kvx::Joystick>()) {
-                stick->on_press(down);
-                stick->on_release(up);
-            } else if (kvx::Button* button = o->get<kvx::Button>()) {
-                button->on_press(down);
-                button->on_release(up);
-            }
+            if (kvx::Joystick* stick = o->get<kvx::Joystick>())
+                bind_press_listener(e_, *stick, listener);
+            else if (kvx::Button* button = o->get<kvx::Button>())
+                bind_press_listener(e_, *button, listener);
         }
     }
 
@@ -260,7 +248,8 @@ private:
                 floor_route(level_, walker->column, walker->row, m->item.column, m->item.row);
             if (!route) continue;  // the level file's reader refuses such a level
             EnemyWalk& walk = enemy->add<EnemyWalk>();
-            for (size_t i = 1; i < route->size(); ++i) walk.waypoints.push_back(centre((*route)[i]));
+            for (size_t i = 1; i < route->size(); ++i)
+                walk.waypoints.push_back(centre((*route)[i]));
             kvx::add_box_collider(*enemy, {0.35f, 0.8f, 0.35f}, {0.0f, 0.8f, 0.0f});
             cell_volume(*o);
             o->add<triggerAnimAfterReachTarget>();
@@ -535,13 +524,13 @@ private:
         Object& stop2 = e_.create_object("tutorial_graphics_stop2", canvas_);
         stop2.add<kvx::Text>().text = "tutorial_hint_stop_turn";
         stop2.set_active(false);
-        t.tutorial_graphics2 =
-            panel("tutorial_graphics2", "tutorial_hint_turn", [reminder = stop2.ref()](
-                                                                  kvx::Button& b) {
-                b.on_click([reminder] {
-                    if (Object* r = reminder.get()) r->set_active(false);
-                });
-            }).ref();
+        t.tutorial_graphics2 = panel("tutorial_graphics2", "tutorial_hint_turn",
+                                     [reminder = stop2.ref()](kvx::Button& b) {
+                                         b.on_click([reminder] {
+                                             if (Object* r = reminder.get()) r->set_active(false);
+                                         });
+                                     })
+                                   .ref();
         layout_.push_back(ui_at("tutorial_graphics_stop2", A::Top, 0, -240, 700, 60)
                               .img("ui_pill")
                               .font(28, ui_colours::White));

@@ -7,11 +7,14 @@
 
 #include "audio/AndroidNativeSound.h"
 #include "characters/ImageDisplayXYVertical.h"
-#include "content/menu_audio.h"
+#include "characters/helperCharacterSlide.h"
 #include "content/character_models.h"
 #include "content/consent_panels.h"
+#include "content/menu_audio.h"
 #include "content/menu_look.h"
 #include "content/menu_start_objects.h"
+#include "content/menu_weapons.h"
+#include "content/press_listener_binding.h"
 #include "content/scene_builders.h"
 #include "content/ui_layout_menu.h"
 #include "localisation/localisation_objects.h"
@@ -19,8 +22,11 @@
 #include "platform/ui/button.h"
 #include "platform/ui/swipe_input.h"
 #include "platform/ui/text.h"
+#include "platform/ui/toggle.h"
 #include "progress/level_keys.h"
 #include "progress/progress_keys.h"
+#include "scripted/PointerListener.h"
+#include "scripted/scenery_switches.h"
 #include "services/GPautentication.h"
 #include "services/ad_timers.h"
 #include "services/vantor_ads.h"
@@ -185,8 +191,11 @@ std::string character_name_id(size_t page) {
 }
 
 // Locked and unlocked captions of pages 1 to 14; the locked one shows until the page is unlocked.
-void build_character_captions(kvx::Engine& e, Display& d, kvx::Object& parent) {
+// Each hangs under its page's object, so only the centred page's caption is seen.
+void build_character_captions(kvx::Engine& e, Display& d, kvx::Object& fallback) {
     for (size_t page = 1; page < kCaptions.size(); ++page) {
+        kvx::Object* page_object = (d.*kPageObjects[page]).get();
+        kvx::Object& parent = page_object ? *page_object : fallback;
         const std::string internal(keys::Roster[page].internal);
         kvx::Object& locked =
             make_text(e, "locked" + internal + "TXT", &parent, "characters_locked").object();
@@ -249,12 +258,27 @@ void build_character_carousel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& 
     hub._ImageDisplayXYVertical = carousel.ref();
 }
 
+// The swipe hint over the carousel: a finger and a line of text, hidden until the panel's first
+// frame finds it never dismissed. Its close button takes it away for good.
+void build_swipe_hint(kvx::Engine& e, kvx::Object& childs) {
+    kvx::Object& hint = make_object(e, "Helper_finger_characters", &childs);
+    make_image(e, "Helper_finger_image", hint, "ui_finger");
+    make_text(e, "Helper_finger_text", &hint, "menu_hint_swipe");
+    kvx::Object& close = make_object(e, PointerListener::kHelperCloseName, &hint);
+    PointerListener& listener = close.add<PointerListener>();
+    listener.helperToDestroy = hint.ref();
+    content::bind_press_listener(e, close.add<kvx::Button>(), listener);
+    hint.set_active(false);
+    childs.add<helperCharacterSlide>().helperFingerCharacterSlide = hint.ref();
+}
+
 // Characters, with the earn-coins and not-enough-currency panels that cover its contents.
 void build_characters_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_Characters", &canvas);
     kvx::Object& childs = make_object(e, "GUI_Menu_CharactersChilds", &panel);
     make_hub_button(e, "Button_Characters_Back", &childs, hub, "Exit_Menu_GUI");
     build_character_carousel(e, hub, childs);
+    build_swipe_hint(e, childs);
     hub.Button_EarnCoins =
         make_hub_button(e, "Button_EarnCoins", &panel, hub, "Open_EarnCoins_GUI").object_ref();
 
@@ -421,12 +445,31 @@ void add_popup_button(kvx::Engine& e, GUI_Controller& hub, kvx::Object& settings
     });
 }
 
+// Each settings toggle has its label beside it; a tap on the label submits the toggle, as a tap
+// on the switch does. A toggle's submit is a button on its own object that flips it.
+void build_toggle_labels(kvx::Engine& e, kvx::Object& settings) {
+    for (const char* name : {"Sounds_Settings", "Quality_Settings"}) {
+        kvx::Object* object = e.find_object(name);
+        kvx::Toggle* toggle = object ? object->get<kvx::Toggle>() : nullptr;
+        if (!toggle) continue;
+        const kvx::Ref<kvx::Toggle> flip = e.ref(*toggle);
+        kvx::Button& submit = object->add<kvx::Button>();
+        submit.on_click([flip] {
+            if (kvx::Toggle* t = flip.get(); t && t->interactable) t->set_is_on(!t->is_on());
+        });
+        kvx::Object& label = make_object(e, std::string(name) + "_Label", &settings);
+        label.add<colorChangeUItext>().currentButton = e.ref(submit);
+        label.add<kvx::Button>().on_click(label.ref(), "ClickButton_ColorPressed");
+    }
+}
+
 // Settings with its popups; the popups sit beside the settings panel, which they replace.
 void build_settings_panels(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& settings = make_object(e, "GUI_Menu_Settings", &canvas);
     add_panel_backdrops(e, settings);
     make_hub_button(e, "Button_Settings_Back", &settings, hub, "Exit_Menu_GUI");
     build_settings_toggles(e, hub, settings);
+    build_toggle_labels(e, settings);
     hub.gpgs_button1 = make_object(e, "gpgs_button1", &settings).ref();
     hub.gpgs_button2 = make_object(e, "gpgs_button2", &settings).ref();
     hub.gpgs_button3 = make_object(e, "gpgs_button3", &settings).ref();
@@ -499,7 +542,8 @@ void build_menu_scene(kvx::Engine& e) {
     build_loading_screen(e, hub, canvas);
     build_main_camera(e);
     build_menu_audio(e);  // after the level choice and the camera
-    build_menu_look(e);  // the 3D backdrop; places the camera
+    build_menu_look(e);   // the 3D backdrop; places the camera
+    build_menu_weapons(e);
     // Survives scene loads; the copy every later menu load brings removes itself.
     make_object(e, "AndroidNativeSound", nullptr).add<AndroidNativeSound>();
     build_analytics_starter(e);

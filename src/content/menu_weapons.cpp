@@ -28,7 +28,7 @@ using S = PartShape;
 
 constexpr float kDiscRadius = 0.45f;
 constexpr float kStandHeight = 0.5f;
-constexpr float kWeaponScale = 0.55f;
+constexpr float kWeaponScale = 0.7f;
 
 // The weapons lie round the disc, each along the rim on a small post.
 kvx::Object& place_on_disc(kvx::Engine& e, kvx::Object& disc, Weapon which, int slot) {
@@ -55,11 +55,11 @@ weaponShowcase& build_display(kvx::Engine& e, kvx::Object& parent) {
     kvx::Object& root = e.create_object("MenuWeaponDisplay", &parent);
     root.set_local_position(Vec3(MenuArmsPlace::DisplayX, 0.0f, MenuArmsPlace::DisplayZ));
     rig::ModelKit kit(e);
-    kit.part("MenuWeaponPedestal", root, Vec3(0.0f), S::Cylinder,
-             Vec3(0.3f, kStandHeight, 0.3f), rgb(0x5d6680), Vec3(0.0f, 0.5f * kStandHeight, 0.0f));
-    kvx::Object& disc = kit.part("MenuWeaponTurntable", root, Vec3(0.0f, kStandHeight, 0.0f),
-                                 S::Cylinder, Vec3(2.0f * kDiscRadius, 0.05f, 2.0f * kDiscRadius),
-                                 rgb(0x9aa3b8));
+    kit.part("MenuWeaponPedestal", root, Vec3(0.0f), S::Cylinder, Vec3(0.3f, kStandHeight, 0.3f),
+             rgb(0x5d6680), Vec3(0.0f, 0.5f * kStandHeight, 0.0f));
+    kvx::Object& disc =
+        kit.part("MenuWeaponTurntable", root, Vec3(0.0f, kStandHeight, 0.0f), S::Cylinder,
+                 Vec3(2.0f * kDiscRadius, 0.05f, 2.0f * kDiscRadius), rgb(0x9aa3b8));
     kit.part("MenuWeaponTurntableRim", disc, Vec3(0.0f, 0.03f, 0.0f), S::Cylinder,
              Vec3(2.0f * kDiscRadius - 0.06f, 0.02f, 2.0f * kDiscRadius - 0.06f), rgb(0x7a45e0));
 
@@ -98,8 +98,8 @@ void helmet_and_belt(rig::ModelKit& kit, const rig::biped::Parts& parts,
              Vec3(look.head.x * 1.16f, look.head.y * 0.78f, look.head.z * 1.16f), green);
     kit.part("SoldierHelmetBrim", head, Vec3(0.0f, look.head.y * 0.12f, 0.0f), S::Cylinder,
              Vec3(look.head.x * 1.3f, 0.03f, look.head.z * 1.3f), rgb(0x3b4826));
-    kit.part("SoldierBelt", *parts.body, Vec3(0.0f, 0.06f, 0.0f),
-             S::Cylinder, Vec3(look.body.x * 1.02f, 0.07f, look.body.z * 1.05f), rgb(0x1f2126));
+    kit.part("SoldierBelt", *parts.body, Vec3(0.0f, 0.06f, 0.0f), S::Cylinder,
+             Vec3(look.body.x * 1.02f, 0.07f, look.body.z * 1.05f), rgb(0x1f2126));
 }
 
 // At ease with the rifle lowered, looking round once; the aiming pose takes over from its end.
@@ -131,7 +131,7 @@ kvx::Object& build_soldier(kvx::Engine& e, kvx::Object& parent) {
     kvx::Object& root = e.create_object("MenuEnemy", &parent);
     root.set_local_position(Vec3(MenuArmsPlace::SoldierX, 0.0f, MenuArmsPlace::SoldierZ));
     // Aims past the display, across the stage.
-    root.set_local_euler(Vec3(0.0f, 50.0f, 0.0f));
+    root.set_local_euler(Vec3(0.0f, -72.0f, 0.0f));
     rig::ModelKit kit(e);
     const rig::biped::Look look = soldier_look();
     rig::biped::Parts parts = rig::biped::build(kit, root, look);
@@ -172,7 +172,8 @@ void weaponShowcase::first_frame() {
 
 void weaponShowcase::fire(const kvx::Ref<kvx::Object>& weapon, const char* operation) {
     // A weapon taken away leaves a gap in the round.
-    if (kvx::Object* o = weapon.get()) engine().send_message(*o, operation, {}, kvx::Receiver::Optional);
+    if (kvx::Object* o = weapon.get())
+        engine().send_message(*o, operation, {}, kvx::Receiver::Optional);
 }
 
 kvx::Sequence weaponShowcase::Showcase() {

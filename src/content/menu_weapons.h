@@ -10,14 +10,16 @@ class Object;
 }  // namespace kvx
 
 // The armed figures of the menu's backdrop: a turntable showing the five weapons, and a soldier
-// who raises his rifle and keeps aiming. Both stand left of the menu's buttons.
+// who raises his rifle and keeps aiming. Both stand left of the menu's buttons, clear of the
+// carousel's column on the right.
 namespace content {
 
-// Where they stand (metres, the menu backdrop's space).
+// Where they stand (metres, the menu backdrop's space; the camera looks along -Z, so +X is the
+// screen's left).
 struct MenuArmsPlace {
-    static constexpr float DisplayX = -1.35f;
+    static constexpr float DisplayX = 1.35f;
     static constexpr float DisplayZ = 0.4f;
-    static constexpr float SoldierX = -3.25f;
+    static constexpr float SoldierX = 3.25f;
     static constexpr float SoldierZ = -1.4f;
 };
 

@@ -8,8 +8,8 @@
 #include "platform/anim/pose.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "scripted/arthur.h"
 #include "scripted/armed_figures.h"
+#include "scripted/arthur.h"
 
 namespace content {
 namespace {
@@ -80,13 +80,13 @@ kvx::Object& build_reporter(kvx::Engine& engine, kvx::Object* parent) {
              Vec3(0.44f, 0.3f, 0.44f), rgb(0x4e342e));
     kit.part("Collar", *p.body, Vec3(0.0f, 0.74f, 0.0f), PartShape::Box, Vec3(0.5f, 0.08f, 0.38f),
              rgb(0x8d6e3f));
-    kit.part("Badge", *p.body, Vec3(-0.15f, 0.58f, 0.2f), PartShape::Box,
-             Vec3(0.12f, 0.08f, 0.02f), rgb(0xfafafa));
+    kit.part("Badge", *p.body, Vec3(-0.15f, 0.58f, 0.2f), PartShape::Box, Vec3(0.12f, 0.08f, 0.02f),
+             rgb(0xfafafa));
     if (kvx::Object* hand = kvx::find_descendant(root, "ArmRHand")) {
         kit.part("Microphone", *hand, Vec3(0.0f, 0.02f, 0.1f), PartShape::Cylinder,
                  Vec3(0.05f, 0.22f, 0.05f), rgb(0x212121), Vec3(0.0f), Vec3(70.0f, 0.0f, 0.0f));
-        kit.part("MicrophoneHead", *hand, Vec3(0.0f, 0.06f, 0.2f), PartShape::Sphere,
-                 Vec3(0.1f), rgb(0x616161));
+        kit.part("MicrophoneHead", *hand, Vec3(0.0f, 0.06f, 0.2f), PartShape::Sphere, Vec3(0.1f),
+                 rgb(0x616161));
     }
 
     const auto rest = rig::biped::rest(root);
@@ -118,8 +118,8 @@ void build_arthur_figure(kvx::Engine& engine, kvx::Object& body, kvx::ClipPlayer
     kvx::Object& root = clips.object();
     const auto rest = rig::biped::rest(root);
     // He runs leaning into it, arms pumping: no aiming while he runs.
-    clips.add_clip(rig::biped::run(arthurRun::kRunClip, WrapMode::Loop, rest,
-                                   {0.06f, 42.0f, 40.0f, 14.0f}));
+    clips.add_clip(
+        rig::biped::run(arthurRun::kRunClip, WrapMode::Loop, rest, {0.06f, 42.0f, 40.0f, 14.0f}));
     clips.add_clip(rig::biped::idle("idle", WrapMode::Loop, rest));
     clips.default_clip = "idle";
     clips.play_automatically = true;

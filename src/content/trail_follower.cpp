@@ -10,8 +10,8 @@
 namespace content {
 namespace {
 
-constexpr float kStride = 0.15f;     // metres between two remembered points
-constexpr float kKeepExtra = 3.0f;   // metres of trail kept beyond the gap
+constexpr float kStride = 0.15f;    // metres between two remembered points
+constexpr float kKeepExtra = 3.0f;  // metres of trail kept beyond the gap
 
 float flat_distance(const kvx::Vec3& a, const kvx::Vec3& b) {
     return glm::length(kvx::Vec2(a.x - b.x, a.z - b.z));
@@ -24,8 +24,8 @@ void TrailFollower::after_frame() {
     if (!active) return;
     if (leader_.get() != active) {
         // Not yet following, or the spawner swapped the character: only a near player counts.
-        if (!leader_ && flat_distance(active->object().position(), object().position()) >
-                            wakeDistance)
+        if (!leader_ &&
+            flat_distance(active->object().position(), object().position()) > wakeDistance)
             return;
         start(*active);
     }

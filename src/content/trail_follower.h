@@ -21,7 +21,7 @@ public:
     // Metres from the player at which it sets off: the player walks up to it, so the first
     // stretch of the trail never runs through a wall.
     float wakeDistance = 1.2f;
-    float gap = 2.4f;           // metres behind the player, measured along the way walked
+    float gap = 2.4f;  // metres behind the player, measured along the way walked
 
     bool following() const { return static_cast<bool>(leader_); }
 

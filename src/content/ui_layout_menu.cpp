@@ -95,6 +95,12 @@ void characters(UiLayout& l) {
     l.push_back(ui_at("ButtonFBconnect", A::Bottom, -280, 90, 220, 100)
                     .img("ui_button_blue")
                     .label("characters_connect", 28, White));
+    // The swipe hint, left of the model, clear of the carousel's column.
+    l.push_back(ui_at("Helper_finger_characters", A::Centre, -220, 10, 260, 240));
+    l.push_back(ui_at("Helper_finger_image", A::Centre, -20, 40, 130, 130).img("ui_finger"));
+    l.push_back(
+        ui_at("Helper_finger_text", A::Bottom, 0, 0, 260, 80).img("ui_pill").font(24, White));
+    l.push_back(icon_button("Helper_finger_buttonclose", A::TopRight, 0, 0, 80, "ui_icon_close"));
     l.push_back(ui_at("Button_EarnCoins", A::TopRight, -220, -24, 200, 90)
                     .img("ui_button_orange")
                     .label("menu_earn_coins", 30, White));
@@ -146,14 +152,14 @@ void lack_and_daily(UiLayout& l) {
 void settings(UiLayout& l) {
     modal_window(l, "GUI_Menu_Settings", 820, 600, "settings_title");
     l.push_back(icon_button("Button_Settings_Back", A::Centre, 360, 250, 90, "ui_icon_close"));
-    // The renderer shows "ui_toggle_on" while a toggle is on. The labels stay small enough to
-    // fit between the knob's two places.
-    l.push_back(ui_at("Sounds_Settings", A::Centre, -190, 140, 320, 90)
-                    .img("ui_toggle")
-                    .label("settings_sound", 24, White));
-    l.push_back(ui_at("Quality_Settings", A::Centre, 190, 140, 320, 90)
-                    .img("ui_toggle")
-                    .label("settings_quality", 24, White));
+    // The renderer shows "ui_toggle_on" while a toggle is on. Each label sits left of its
+    // switch, and a tap on it flips the switch too.
+    l.push_back(ui_at("Sounds_Settings_Label", A::Centre, -285, 140, 180, 90)
+                    .label("settings_sound", 28, Ink));
+    l.push_back(ui_at("Sounds_Settings", A::Centre, -100, 140, 170, 80).img("ui_toggle"));
+    l.push_back(ui_at("Quality_Settings_Label", A::Centre, 95, 140, 180, 90)
+                    .label("settings_quality", 28, Ink));
+    l.push_back(ui_at("Quality_Settings", A::Centre, 280, 140, 170, 80).img("ui_toggle"));
     l.push_back(big_button("Button_Settings_Languages", -190, 30, 320, 90, "ui_button_blue",
                            "settings_languages", 30));
     l.push_back(big_button("Button_Settings_Credits", 190, 30, 320, 90, "ui_button_blue",

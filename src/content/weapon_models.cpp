@@ -9,6 +9,7 @@
 #include "platform/anim/clip_player.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/render/particles.h"
 #include "scripted/armed_figures.h"
 
 namespace content {
@@ -103,8 +104,8 @@ void build_howitzer(ModelKit& kit, kvx::Object& root) {
     grip(kit, front, "HowitzerFrontGripPart", kDark);
     kit.part("HowitzerTube", rig, {0.0f, 0.11f, 0.1f}, S::Cylinder, {0.11f, 0.9f, 0.11f}, kOlive,
              Vec3(0.0f), kAlongZ);
-    kit.part("HowitzerFlare", rig, {0.0f, 0.11f, -0.36f}, S::Cylinder, {0.15f, 0.08f, 0.15f},
-             kDark, Vec3(0.0f), kAlongZ);
+    kit.part("HowitzerFlare", rig, {0.0f, 0.11f, -0.36f}, S::Cylinder, {0.15f, 0.08f, 0.15f}, kDark,
+             Vec3(0.0f), kAlongZ);
     kit.part("HowitzerSight", rig, {-0.085f, 0.17f, 0.16f}, S::Box, {0.04f, 0.08f, 0.07f}, kDark);
     kvx::Object& warhead = kit.part("HowitzerWarhead", rig, {0.0f, 0.11f, 0.58f}, S::Sphere,
                                     {0.13f, 0.13f, 0.2f}, rgb(0x6b7a45));
@@ -142,8 +143,8 @@ void build_rifle(ModelKit& kit, kvx::Object& root) {
 
     auto rest = rig::RestPose::capture(root, {"RifleRig", "RifleBolt"});
     // A burst of three.
-    ClipPtr shoot = rig::make_clip(
-        "MachineGin_shoot", 0.6f, WrapMode::Once, rest, [](PoseWriter& w, float u) {
+    ClipPtr shoot =
+        rig::make_clip("MachineGin_shoot", 0.6f, WrapMode::Once, rest, [](PoseWriter& w, float u) {
             const float k = std::abs(std::sin(1.5f * rig::kTau * u)) * (1.0f - 0.4f * u);
             w.move("RifleRig", Vec3(0.0f, 0.005f * k, -0.025f * k));
             w.turn("RifleRig", Vec3(-6.0f * k, 0.0f, 0.0f));
@@ -177,8 +178,8 @@ void build_minigun(ModelKit& kit, kvx::Object& root) {
     // One turn of the cluster per cycle, shaking as it fires.
     player.add_clip(rig::make_clip("shot", 0.3f, WrapMode::Loop, rest, [](PoseWriter& w, float u) {
         w.turn("MinigunBarrels", Vec3(0.0f, 0.0f, 360.0f * u));
-        w.move("MinigunRig", Vec3(0.0f, 0.003f * rig::wave(u, 3.0f),
-                                  -0.008f * std::abs(rig::wave(u, 3.0f))));
+        w.move("MinigunRig",
+               Vec3(0.0f, 0.003f * rig::wave(u, 3.0f), -0.008f * std::abs(rig::wave(u, 3.0f))));
     }));
     // Tipped down and to the side to feed the belt, then back.
     player.add_clip(
@@ -216,6 +217,26 @@ void build_shotgun(ModelKit& kit, kvx::Object& root) {
     root.add<animShotgun>();
 }
 
+// The muzzle's flash; the emitter's up axis points out of the barrel.
+void muzzle(kvx::Engine& engine, kvx::Object& root, Weapon which, const std::string& prefix,
+            const Vec3& at) {
+    kvx::Object& o = engine.create_object(prefix + "Muzzle", root.children().front());
+    o.set_local_position(at);
+    o.set_local_euler(kAlongZ);
+    kvx::ParticleEmitter& p = o.add<kvx::ParticleEmitter>();
+    p.look = kvx::ParticleEmitter::Look::Fire;
+    p.burst = 10;
+    p.duration = 0.08f;
+    p.lifetime = 0.1f;
+    p.speed = 1.5f;
+    p.spread = 25.0f;
+    p.size = 0.08f;
+    o.set_active(false);
+    weaponMuzzleFlash& flash = root.add<weaponMuzzleFlash>();
+    flash.weapon = which;
+    flash.flash = engine.ref(p);
+}
+
 }  // namespace
 
 const WeaponInfo& weapon_info(Weapon which) {
@@ -231,21 +252,65 @@ kvx::Object& build_weapon(kvx::Engine& engine, kvx::Object* parent, Weapon which
     switch (which) {
         case Weapon::Gun:
             build_gun(kit, root);
+            muzzle(engine, root, which, "Gun", {0.0f, 0.05f, 0.17f});
             break;
         case Weapon::Howitzer:
             build_howitzer(kit, root);
+            muzzle(engine, root, which, "Howitzer", {0.0f, 0.11f, 0.56f});
             break;
         case Weapon::Rifle:
             build_rifle(kit, root);
+            muzzle(engine, root, which, "Rifle", {0.0f, 0.06f, 0.57f});
             break;
         case Weapon::Minigun:
             build_minigun(kit, root);
+            muzzle(engine, root, which, "Minigun", {0.0f, 0.06f, 0.68f});
             break;
         case Weapon::Shotgun:
             build_shotgun(kit, root);
+            muzzle(engine, root, which, "Shotgun", {0.0f, 0.06f, 0.67f});
             break;
     }
     return root;
 }
 
 }  // namespace content
+
+void weaponMuzzleFlash::burst(content::Weapon fired, bool steady) {
+    kvx::ParticleEmitter* p = flash.get();
+    if (!p || fired != weapon) return;  // called directly with another weapon's operation
+    p->loop = steady;
+    p->rate = steady ? 80.0f : 0.0f;
+    p->object().set_active(true);
+    p->restart();
+}
+
+void weaponMuzzleFlash::quench() {
+    if (kvx::ParticleEmitter* p = flash.get(); p && weapon == content::Weapon::Minigun)
+        p->object().set_active(false);
+}
+
+// Only the weapon's own operations: a message meant for another weapon finds no receiver here.
+const kvx::OperationTable* weaponMuzzleFlash::operations() const {
+    using content::Weapon;
+    static const kvx::OperationTable gun{KVX_OP(weaponMuzzleFlash, GunAnimation)};
+    static const kvx::OperationTable howitzer{KVX_OP(weaponMuzzleFlash, HowitzerAnimation)};
+    static const kvx::OperationTable rifle{KVX_OP(weaponMuzzleFlash, RifleAnimation)};
+    static const kvx::OperationTable shotgun{KVX_OP(weaponMuzzleFlash, ShotgunAnimation)};
+    static const kvx::OperationTable minigun{KVX_OP(weaponMuzzleFlash, MinigunAnimation),
+                                             KVX_OP(weaponMuzzleFlash, MinigunReloadAnimation),
+                                             KVX_OP(weaponMuzzleFlash, MinigunAnimationStop)};
+    switch (weapon) {
+        case Weapon::Gun:
+            return &gun;
+        case Weapon::Howitzer:
+            return &howitzer;
+        case Weapon::Rifle:
+            return &rifle;
+        case Weapon::Minigun:
+            return &minigun;
+        case Weapon::Shotgun:
+            return &shotgun;
+    }
+    return &gun;
+}

@@ -4,9 +4,13 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/component.h"
+#include "platform/core/handle.h"
+
 namespace kvx {
 class Engine;
 class Object;
+class ParticleEmitter;
 }  // namespace kvx
 
 // The five weapons as models: a few solids each, with their firing behaviour and the clips it
@@ -34,9 +38,33 @@ const WeaponInfo& weapon_info(Weapon which);
 // - Minigun: a kvx::ClipPlayer with "shot" (the barrels spinning, looping) and "reload" (a tilt
 //   to the side and back, once). Shotgun: a kvx::ClipPlayer with "shot" (recoil and pump, once).
 // The behaviour (animGun, animHowitzer, animRifle, animMinigun, animShotgun) fetches them on its
-// first frame. Part names start with the weapon's own prefix, so a weapon held by a figure shares
-// no part name with it.
+// first frame. A weaponMuzzleFlash beside it answers the same operations with a flash at the
+// muzzle (the child "<prefix>Muzzle", inactive until the first shot). Part names start with the
+// weapon's own prefix, so a weapon held by a figure shares no part name with it.
 kvx::Object& build_weapon(kvx::Engine& engine, kvx::Object* parent, Weapon which,
                           const std::string& name);
 
 }  // namespace content
+
+// The flash at a weapon's muzzle: a short burst on each shot, a steady one while the minigun
+// spins. It answers the firing operations the weapon's own behaviour answers.
+class weaponMuzzleFlash : public kvx::Behaviour {
+public:
+    KVX_BEHAVIOUR(weaponMuzzleFlash)
+
+    content::Weapon weapon = content::Weapon::Gun;  // only its own operations flash it
+    kvx::Ref<kvx::ParticleEmitter> flash;
+
+    void GunAnimation() { burst(content::Weapon::Gun); }
+    void HowitzerAnimation() { burst(content::Weapon::Howitzer); }
+    void RifleAnimation() { burst(content::Weapon::Rifle); }
+    void ShotgunAnimation() { burst(content::Weapon::Shotgun); }
+    void MinigunAnimation() { burst(content::Weapon::Minigun, true); }
+    void MinigunReloadAnimation() { quench(); }
+    void MinigunAnimationStop() { quench(); }
+    const kvx::OperationTable* operations() const override;
+
+private:
+    void burst(content::Weapon fired, bool steady = false);
+    void quench();
+};

@@ -100,8 +100,8 @@ TEST_F(ReporterTest, OnceFollowingHeRunsStopsAndJumpsWithThePlayer) {
     engine().broadcast_message(player(), "Move_Stop");
     frames(30);
     const reporterAnimations& controller = *reporter().get<reporterAnimations>();
-    EXPECT_TRUE(clips.is_playing(controller.animationList_idle[static_cast<size_t>(
-        controller.randomNumberIdle)]));
+    EXPECT_TRUE(clips.is_playing(
+        controller.animationList_idle[static_cast<size_t>(controller.randomNumberIdle)]));
     EXPECT_FALSE(clips.is_playing(reporterAnimations::kRun));
 }
 
