@@ -10,7 +10,7 @@
 #include <glm/geometric.hpp>
 
 #include "audio/playAudioAtPoint.h"
-#include "content/enemy_walk.h"
+#include "content/enemy_conduct.h"
 #include "content/level_file.h"
 #include "content/level_marker.h"
 #include "content/press_listener_binding.h"
@@ -80,6 +80,7 @@ public:
 
         press_listeners();
         enemies();
+        soldiers();
         enemy_walks();
         for (auto [o, m] : placed_) {
             if (m->kind() == ItemKind::Cutscene) cutscene(*o, m->item);
@@ -227,6 +228,19 @@ private:
             } else {
                 o->add<spawnEnemy>().enemyToSpawn = targets[0];
             }
+        }
+    }
+
+    // The soldiers: figures with a rifle, aiming down their corridors, firing warning shots once
+    // let out.
+    void soldiers() {
+        for (auto [o, m] : placed_) {
+            if (m->kind() != ItemKind::Enemy || m->item.text("model") != "soldier") continue;
+            const SoldierFigure soldier = build_soldier_figure(e_, *o, o->name() + "_Rifle");
+            kvx::ClipPlayer& clips = *soldier.clips.get();
+            clips.default_clip = SoldierFigure::kAiming;
+            clips.play_automatically = true;
+            o->add<EnemyWarningShots>().rifle = soldier.rifle;
         }
     }
 

@@ -7,6 +7,7 @@
 
 #include "content/character_bodies.h"
 #include "content/character_rig.h"
+#include "content/story_figures.h"
 #include "content/weapon_models.h"
 #include "platform/anim/clip_player.h"
 #include "platform/anim/pose.h"
@@ -74,82 +75,18 @@ weaponShowcase& build_display(kvx::Engine& e, kvx::Object& parent) {
 
 // --- The aiming soldier ------------------------------------------------------------------------
 
-rig::biped::Look soldier_look() {
-    rig::biped::Look look;
-    look.body_shape = S::Capsule;
-    look.body = {0.5f, 0.68f, 0.4f};
-    look.body_colour = rgb(0x3d4a2a);
-    look.head = {0.4f, 0.42f, 0.4f};
-    look.head_colour = rgb(0xb58363);
-    look.leg_colour = rgb(0x272d1f);
-    look.leg_length = 0.55f;
-    look.leg_width = 0.17f;
-    look.arm_colour = rgb(0x36422a);
-    look.arm_length = 0.48f;
-    look.eye_size = 0.09f;
-    return look;
-}
-
-void helmet_and_belt(rig::ModelKit& kit, const rig::biped::Parts& parts,
-                     const rig::biped::Look& look) {
-    kvx::Object& head = *parts.head;
-    const kvx::Vec4 green = rgb(0x4a5a30);
-    kit.part("SoldierHelmet", head, Vec3(0.0f, look.head.y * 0.18f, -0.01f), S::Sphere,
-             Vec3(look.head.x * 1.16f, look.head.y * 0.78f, look.head.z * 1.16f), green);
-    kit.part("SoldierHelmetBrim", head, Vec3(0.0f, look.head.y * 0.12f, 0.0f), S::Cylinder,
-             Vec3(look.head.x * 1.3f, 0.03f, look.head.z * 1.3f), rgb(0x3b4826));
-    kit.part("SoldierBelt", *parts.body, Vec3(0.0f, 0.06f, 0.0f), S::Cylinder,
-             Vec3(look.body.x * 1.02f, 0.07f, look.body.z * 1.05f), rgb(0x1f2126));
-}
-
-// At ease with the rifle lowered, looking round once; the aiming pose takes over from its end.
-rig::ClipPtr stand_clip(std::shared_ptr<const rig::RestPose> rest) {
-    return rig::make_clip("idleStand", 1.6f, WrapMode::Once, std::move(rest),
-                          [](PoseWriter& w, float u) {
-                              const float look = std::sin(rig::kTau * u);
-                              w.turn("Head", Vec3(0.0f, 25.0f * look, 0.0f));
-                              w.turn("ArmR", Vec3(-30.0f, 0.0f, 0.0f));
-                              w.turn("ArmL", Vec3(-40.0f, 0.0f, 25.0f));
-                              w.stretch("Body", Vec3(1.0f, 1.0f + 0.02f * rig::wave(u), 1.0f));
-                          });
-}
-
-// The rifle raised to the shoulder, the other hand under the barrel, breathing.
-rig::ClipPtr aiming_clip(std::shared_ptr<const rig::RestPose> rest) {
-    return rig::make_clip("idleStandAiming", 2.4f, WrapMode::Loop, std::move(rest),
-                          [](PoseWriter& w, float u) {
-                              const float b = rig::wave(u);
-                              w.turn("Body", Vec3(2.0f, -8.0f + 1.5f * b, 0.0f));
-                              w.turn("Head", Vec3(6.0f, 4.0f, 0.0f));
-                              w.turn("ArmR", Vec3(-86.0f + 1.5f * b, 0.0f, 0.0f));
-                              w.turn("ArmL", Vec3(-78.0f + 1.5f * b, 0.0f, 38.0f));
-                          });
-}
-
 // The soldier; returns his rifle.
 kvx::Object& build_soldier(kvx::Engine& e, kvx::Object& parent) {
     kvx::Object& root = e.create_object("MenuEnemy", &parent);
     root.set_local_position(Vec3(MenuArmsPlace::SoldierX, 0.0f, MenuArmsPlace::SoldierZ));
     // Aims past the display, across the stage.
     root.set_local_euler(Vec3(0.0f, -72.0f, 0.0f));
-    rig::ModelKit kit(e);
-    const rig::biped::Look look = soldier_look();
-    rig::biped::Parts parts = rig::biped::build(kit, root, look);
-    helmet_and_belt(kit, parts, look);
-
-    kvx::Object& rifle = build_weapon(e, parts.arm_r, Weapon::Rifle, "MenuEnemy_Rifle");
-    // The grip in the hand, the muzzle along the arm: lowered at rest, level when aiming.
-    rifle.set_local_position(Vec3(0.0f, -look.arm_length * 0.85f, 0.02f));
-    rifle.set_local_euler(Vec3(90.0f, 0.0f, 0.0f));
-
-    auto rest = rig::biped::rest(root);
-    kvx::ClipPlayer& player = root.add<kvx::ClipPlayer>();
-    player.add_clip(stand_clip(rest));
-    player.add_clip(aiming_clip(rest));
-    player.default_clip = "idleStand";
+    const SoldierFigure soldier = build_soldier_figure(e, root, "MenuEnemy_Rifle");
+    kvx::ClipPlayer& player = *soldier.clips.get();
+    player.default_clip = SoldierFigure::kStand;
     player.play_automatically = true;
-    root.add<animEnemyMenu>().animEnemyMenu2 = e.ref(player);
-    return rifle;
+    root.add<animEnemyMenu>().animEnemyMenu2 = soldier.clips;
+    return *soldier.rifle.get();
 }
 
 }  // namespace

@@ -1,9 +1,11 @@
 #include "content/story_figures.h"
 
+#include <cmath>
 #include <string>
 
 #include "content/character_bodies.h"
 #include "content/character_rig.h"
+#include "content/weapon_models.h"
 #include "platform/anim/clip_player.h"
 #include "platform/anim/pose.h"
 #include "platform/core/engine.h"
@@ -68,7 +70,92 @@ rig::ClipPtr downcast(std::string name, std::shared_ptr<const rig::RestPose> res
                           });
 }
 
+rig::biped::Look soldier_look() {
+    rig::biped::Look look;
+    look.body_shape = PartShape::Capsule;
+    look.body = {0.5f, 0.68f, 0.4f};
+    look.body_colour = rgb(0x3d4a2a);
+    look.head = {0.4f, 0.42f, 0.4f};
+    look.head_colour = rgb(0xb58363);
+    look.leg_colour = rgb(0x272d1f);
+    look.leg_length = 0.55f;
+    look.leg_width = 0.17f;
+    look.arm_colour = rgb(0x36422a);
+    look.arm_length = 0.48f;
+    look.eye_size = 0.09f;
+    return look;
+}
+
+void helmet_and_belt(rig::ModelKit& kit, const rig::biped::Parts& parts,
+                     const rig::biped::Look& look) {
+    kvx::Object& head = *parts.head;
+    const kvx::Vec4 green = rgb(0x4a5a30);
+    kit.part("SoldierHelmet", head, Vec3(0.0f, look.head.y * 0.18f, -0.01f), PartShape::Sphere,
+             Vec3(look.head.x * 1.16f, look.head.y * 0.78f, look.head.z * 1.16f), green);
+    kit.part("SoldierHelmetBrim", head, Vec3(0.0f, look.head.y * 0.12f, 0.0f), PartShape::Cylinder,
+             Vec3(look.head.x * 1.3f, 0.03f, look.head.z * 1.3f), rgb(0x3b4826));
+    kit.part("SoldierBelt", *parts.body, Vec3(0.0f, 0.06f, 0.0f), PartShape::Cylinder,
+             Vec3(look.body.x * 1.02f, 0.07f, look.body.z * 1.05f), rgb(0x1f2126));
+}
+
+// At ease with the rifle lowered, looking round once; the aiming pose takes over from its end.
+rig::ClipPtr stand_clip(std::shared_ptr<const rig::RestPose> rest) {
+    return rig::make_clip(SoldierFigure::kStand, 1.6f, WrapMode::Once, std::move(rest),
+                          [](rig::PoseWriter& w, float u) {
+                              const float look = std::sin(rig::kTau * u);
+                              w.turn("Head", Vec3(0.0f, 25.0f * look, 0.0f));
+                              w.turn("ArmR", Vec3(-30.0f, 0.0f, 0.0f));
+                              w.turn("ArmL", Vec3(-40.0f, 0.0f, 25.0f));
+                              w.stretch("Body", Vec3(1.0f, 1.0f + 0.02f * rig::wave(u), 1.0f));
+                          });
+}
+
+// The rifle raised to the shoulder, the other hand under the barrel, breathing.
+rig::ClipPtr aiming_clip(std::shared_ptr<const rig::RestPose> rest) {
+    return rig::make_clip(SoldierFigure::kAiming, 2.4f, WrapMode::Loop, std::move(rest),
+                          [](rig::PoseWriter& w, float u) {
+                              const float b = rig::wave(u);
+                              w.turn("Body", Vec3(2.0f, -8.0f + 1.5f * b, 0.0f));
+                              w.turn("Head", Vec3(6.0f, 4.0f, 0.0f));
+                              w.turn("ArmR", Vec3(-86.0f + 1.5f * b, 0.0f, 0.0f));
+                              w.turn("ArmL", Vec3(-78.0f + 1.5f * b, 0.0f, 38.0f));
+                          });
+}
+
+// On the move, the rifle held across the chest.
+rig::ClipPtr walk_clip(std::shared_ptr<const rig::RestPose> rest) {
+    return rig::make_clip(SoldierFigure::kWalk, 0.9f, WrapMode::Loop, std::move(rest),
+                          [](rig::PoseWriter& w, float u) {
+                              const float s = rig::wave(u);
+                              w.move("Rig", Vec3(0.0f, 0.03f * std::abs(s), 0.0f));
+                              w.turn("LegL", Vec3(28.0f * s, 0.0f, 0.0f));
+                              w.turn("LegR", Vec3(-28.0f * s, 0.0f, 0.0f));
+                              w.turn("ArmR", Vec3(-55.0f, 0.0f, -10.0f));
+                              w.turn("ArmL", Vec3(-60.0f, 0.0f, 30.0f));
+                              w.turn("Body", Vec3(4.0f, 4.0f * s, 0.0f));
+                          });
+}
+
 }  // namespace
+
+SoldierFigure build_soldier_figure(kvx::Engine& engine, kvx::Object& root,
+                                   const std::string& rifle_name) {
+    ModelKit kit(engine);
+    const rig::biped::Look look = soldier_look();
+    const rig::biped::Parts parts = rig::biped::build(kit, root, look);
+    helmet_and_belt(kit, parts, look);
+    kvx::Object& rifle = build_weapon(engine, parts.arm_r, Weapon::Rifle, rifle_name);
+    // The grip in the hand, the muzzle along the arm: lowered at rest, level when aiming.
+    rifle.set_local_position(Vec3(0.0f, -look.arm_length * 0.85f, 0.02f));
+    rifle.set_local_euler(Vec3(90.0f, 0.0f, 0.0f));
+
+    const auto rest = rig::biped::rest(root);
+    kvx::ClipPlayer& clips = root.add<kvx::ClipPlayer>();
+    clips.add_clip(stand_clip(rest));
+    clips.add_clip(aiming_clip(rest));
+    clips.add_clip(walk_clip(rest));
+    return {rifle.ref(), engine.ref(clips)};
+}
 
 kvx::Object& build_reporter(kvx::Engine& engine, kvx::Object* parent) {
     kvx::Object& root = engine.create_object("reporter", parent);
