@@ -143,6 +143,9 @@ void set_carousel_pictures(Display& d) {
     for (const keys::RosterEntry& entry : keys::Roster)
         d.img.push_back({"character_" + std::string(entry.internal), 170.0f, 170.0f});
     d.dot = {{"character_dot", 40.0f, 40.0f}, {"character_dot_current", 40.0f, 40.0f}};
+    // The page markers stand left of the pictures: on their right they would run over the
+    // currency counters in the corner.
+    d.dotRelativeCenterPos = {-(170.0f / 2.0f + 14.0f), 0.0f};
     d.expandInputAreaToFullHeight = true;
 }
 
