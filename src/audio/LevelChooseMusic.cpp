@@ -51,14 +51,8 @@ void LevelChooseMusic::clipChecker(const kvx::AudioClip& clip) {
 void LevelChooseMusic::FadeOutNextSeason() {
     if (SeasonMenu)
         StartFade(_MenuMusic);
-    else if (Season1)
-        StartFade(_S01Music);
-    else if (Season2)
-        StartFade(_S02Music);
-    else if (Season3)
-        StartFade(_S03Music);
-    else if (Season4)
-        StartFade(_S04Music);
+    else
+        FadeOutPreviousSeason();
 }
 
 void LevelChooseMusic::FadeOutPreviousSeason() {

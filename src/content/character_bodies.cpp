@@ -48,6 +48,14 @@ std::shared_ptr<const RestPose> rest(kvx::Object& root) {
     return RestPose::capture(root, {"Rig", "Body", "Head", "ArmL", "ArmR", "LegL", "LegR"});
 }
 
+void hands(ModelKit& kit, const Parts& parts, const Look& look, float size, const kvx::Vec4& colour,
+           PartShape shape) {
+    for (kvx::Object* arm : {parts.arm_l, parts.arm_r})
+        if (arm)
+            kit.part(arm->name() + "Hand", *arm, Vec3(0.0f, -look.arm_length * 0.9f, 0.0f), shape,
+                     Vec3(size), colour);
+}
+
 ClipPtr idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
     // Breathing, a slow look around, arms swaying with the breath.
     return make_clip(std::move(name), 2.4f, wrap, std::move(rest), [](PoseWriter& w, float u) {

@@ -49,6 +49,9 @@ struct Parts {
 // Rig / Body (Head, ArmL, ArmR) / LegL, LegR, the feet on y = 0.
 Parts build(ModelKit& kit, kvx::Object& root, const Look& look);
 std::shared_ptr<const RestPose> rest(kvx::Object& root);
+// A hand at the end of each arm ("ArmLHand", "ArmRHand").
+void hands(ModelKit& kit, const Parts& parts, const Look& look, float size, const kvx::Vec4& colour,
+           PartShape shape = PartShape::Sphere);
 
 ClipPtr idle(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose> rest);
 ClipPtr happy_idle(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose> rest);

@@ -19,14 +19,6 @@ namespace {
 constexpr uint32_t kSkin = 0xffcc99;
 
 // A hand (or glove) at the end of each arm.
-void hands(ModelKit& kit, const biped::Parts& parts, const biped::Look& look, float size,
-           const kvx::Vec4& colour, PartShape shape = PartShape::Sphere) {
-    for (kvx::Object* arm : {parts.arm_l, parts.arm_r})
-        if (arm)
-            kit.part(arm->name() + "Hand", *arm, Vec3(0.0f, -look.arm_length * 0.9f, 0.0f), shape,
-                     Vec3(size), colour);
-}
-
 Figure biped_figure(kvx::Object& root, biped::Style style) {
     Figure f;
     f.plan = Plan::Biped;
@@ -62,7 +54,7 @@ Figure kivexr(ModelKit& kit, kvx::Object& root) {
              rgb(0xc62828));
     kit.part("Belt", *p.body, Vec3(0.0f, 0.08f, 0.0f), PartShape::Cylinder,
              Vec3(0.52f, 0.06f, 0.4f), rgb(0x3e2723));
-    hands(kit, p, look, 0.13f, rgb(kSkin));
+    biped::hands(kit, p, look, 0.13f, rgb(kSkin));
     return biped_figure(root, {});
 }
 
@@ -80,7 +72,7 @@ Figure kivexy(ModelKit& kit, kvx::Object& root) {
              rgb(0xec407a));
     kit.part("Skirt", *p.body, Vec3(0.0f, 0.02f, 0.0f), PartShape::Cone, Vec3(0.66f, 0.3f, 0.52f),
              rgb(0xf57f17), Vec3(0.0f, 0.1f, 0.0f));
-    hands(kit, p, look, 0.13f, rgb(0xffd3a8));
+    biped::hands(kit, p, look, 0.13f, rgb(0xffd3a8));
     return biped_figure(root, {0.06f, 38.0f, 34.0f, 8.0f});
 }
 
@@ -255,7 +247,7 @@ Figure bruno(ModelKit& kit, kvx::Object& root) {
              rgb(0x212121));
     kit.part("Belly", *p.body, Vec3(0.0f, 0.34f, 0.2f), PartShape::Sphere, Vec3(0.5f, 0.5f, 0.2f),
              rgb(0xbcaaa4));
-    hands(kit, p, look, 0.22f, rgb(0x5d4037));
+    biped::hands(kit, p, look, 0.22f, rgb(0x5d4037));
     return biped_figure(root, {0.03f, 24.0f, 22.0f, 5.0f});
 }
 
@@ -326,7 +318,7 @@ Figure puncher(ModelKit& kit, kvx::Object& root) {
              Vec3(0.48f, 0.07f, 0.44f), rgb(0xffffff));
     kit.part("Brow", *p.head, Vec3(0.0f, 0.05f, 0.2f), PartShape::Box, Vec3(0.3f, 0.04f, 0.04f),
              rgb(0x3e2723));
-    hands(kit, p, look, 0.26f, rgb(0xd50000));
+    biped::hands(kit, p, look, 0.26f, rgb(0xd50000));
     return biped_figure(root, {0.05f, 34.0f, 50.0f, 14.0f});
 }
 

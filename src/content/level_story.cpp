@@ -251,15 +251,13 @@ private:
             if (m->kind() != ItemKind::EnemyTarget) continue;
             const std::string name = m->item.text("target");
             Object* enemy = e_.find_object(name);
-            const PlacedItem* walker = nullptr;
-            for (const PlacedItem& item : level_.items)
-                if (item.name == name) walker = &item;
-            if (!enemy || !walker) {
+            const LevelMarker* walker = enemy ? enemy->get<LevelMarker>() : nullptr;
+            if (!walker) {
                 e_.log().error("Level story: no enemy \"" + name + "\" walks to " + o->name());
                 continue;
             }
             const auto route =
-                floor_route(level_, walker->column, walker->row, m->item.column, m->item.row);
+                floor_route(level_, walker->column(), walker->row(), m->item.column, m->item.row);
             if (!route) continue;  // the level file's reader refuses such a level
             EnemyWalk& walk = enemy->add<EnemyWalk>();
             for (size_t i = 1; i < route->size(); ++i)

@@ -5,12 +5,10 @@
 
 #include <glm/glm.hpp>
 
-#include "content/character_bodies.h"
 #include "content/character_rig.h"
 #include "content/story_figures.h"
 #include "content/weapon_models.h"
 #include "platform/anim/clip_player.h"
-#include "platform/anim/pose.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "scripted/armed_figures.h"
@@ -20,8 +18,6 @@ namespace content {
 namespace {
 
 using kvx::Vec3;
-using kvx::WrapMode;
-using rig::PoseWriter;
 using rig::rgb;
 using S = PartShape;
 

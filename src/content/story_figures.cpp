@@ -39,13 +39,6 @@ rig::biped::Look adult(uint32_t coat, uint32_t trousers) {
     return look;
 }
 
-void hands(ModelKit& kit, const rig::biped::Parts& p, const rig::biped::Look& look) {
-    for (kvx::Object* arm : {p.arm_l, p.arm_r})
-        if (arm)
-            kit.part(arm->name() + "Hand", *arm, Vec3(0.0f, -look.arm_length * 0.9f, 0.0f),
-                     PartShape::Sphere, Vec3(0.13f), rgb(kSkin));
-}
-
 // Hands on the hips, looking left and right down the corridor.
 rig::ClipPtr looking_round(std::string name, std::shared_ptr<const rig::RestPose> rest) {
     return rig::make_clip(std::move(name), 3.0f, WrapMode::Loop, std::move(rest),
@@ -162,7 +155,7 @@ kvx::Object& build_reporter(kvx::Engine& engine, kvx::Object* parent) {
     ModelKit kit(engine);
     const rig::biped::Look look = adult(0xb08d57, 0x37474f);
     const rig::biped::Parts p = rig::biped::build(kit, root, look);
-    hands(kit, p, look);
+    rig::biped::hands(kit, p, look, 0.13f, rgb(kSkin));
     kit.part("Hair", *p.head, Vec3(0.0f, 0.12f, -0.03f), PartShape::Sphere,
              Vec3(0.44f, 0.3f, 0.44f), rgb(0x4e342e));
     kit.part("Collar", *p.body, Vec3(0.0f, 0.74f, 0.0f), PartShape::Box, Vec3(0.5f, 0.08f, 0.38f),
@@ -194,7 +187,7 @@ void build_arthur_figure(kvx::Engine& engine, kvx::Object& body, kvx::ClipPlayer
     ModelKit kit(engine);
     const rig::biped::Look look = adult(0x556b2f, 0x3e4a2a);
     const rig::biped::Parts p = rig::biped::build(kit, body, look);
-    hands(kit, p, look);
+    rig::biped::hands(kit, p, look, 0.13f, rgb(kSkin));
     kit.part("Beret", *p.head, Vec3(0.03f, 0.2f, -0.02f), PartShape::Cylinder,
              Vec3(0.46f, 0.08f, 0.44f), rgb(0x7b1f1f));
     kit.part("Boots", *p.body, Vec3(0.0f, -0.7f, 0.04f), PartShape::Box, Vec3(0.46f, 0.1f, 0.3f),

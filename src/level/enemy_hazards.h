@@ -57,7 +57,6 @@ public:
     kvx::Ref<kvx::Collider> hitCollider;
 
     void FallAnimation();
-    bool falling() const { return falling_; }
     const kvx::OperationTable* operations() const override;
 
 private:
