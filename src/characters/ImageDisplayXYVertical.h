@@ -223,7 +223,6 @@ private:
     void ShowUnlockedButtons();
     void UnlockVideoCharacter(int page);
     void BuyCharacter(int page);
-    void PlayUnlockEffects(int page);
     void SendTo(const kvx::Ref<kvx::Object>& target, std::string_view operation);
     kvx::Object* Required(const kvx::Ref<kvx::Object>& ref, std::string_view field);
     void SetActive(const kvx::Ref<kvx::Object>& ref, bool on, std::string_view field);

@@ -8,7 +8,7 @@
 #include "platform/store/store.h"
 #include "platform/ui/text.h"
 #include "progress/progress_store.h"
-#include "services/skyvane_init_bfr.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 
 using Self = ImageDisplayXYVertical;

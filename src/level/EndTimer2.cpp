@@ -9,7 +9,8 @@
 #include "progress/level_keys.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
-#include "services/skyvane_init_bfr.h"
+#include "progress/wrapping_add.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 
 namespace {
@@ -73,7 +74,7 @@ void EndTimer2::FinishRun() {
         hub->ImInEndLevel();
     // 14-15. Points over all runs.
     kvx::Store* store = engine().services().store;
-    sumPointsInt = level::wrapping_add(score, store ? store->get_int(keys::SumPoints) : 0);
+    sumPointsInt = progress::wrapping_add(score, store ? store->get_int(keys::SumPoints) : 0);
     sumPointsString = std::to_string(sumPointsInt);
     if (kvx::Text* t = refs_.get(*this, timeEndLab, "timeEndLab"))
         t->text = scorePointsCurrentLevel;

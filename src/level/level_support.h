@@ -30,9 +30,4 @@ constexpr bool is_cemetery_season(int32_t level_id) {
     return static_cast<uint32_t>(level_id) - 25u < 8u;
 }
 
-// Two's-complement sums, as the counters have always behaved on the device.
-constexpr int32_t wrapping_add(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-
 }  // namespace level

@@ -6,7 +6,8 @@
 #include "platform/store/store.h"
 #include "platform/ui/text.h"
 #include "progress/progress_keys.h"
-#include "services/skyvane_init_bfr.h"
+#include "progress/wrapping_add.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 
 kvx::Ref<timer> timer::Instance;
@@ -41,7 +42,7 @@ void timer::destroyed() {
 void timer::first_frame() {
     const kvx::Store* store = engine().services().store;
     if (store && store->has_key(keys::RCONF_MORETIMEx2)) {
-        startPointsNumber = level::wrapping_add(startPointsNumber, startPointsNumber);
+        startPointsNumber = progress::wrapping_add(startPointsNumber, startPointsNumber);
         if (kvx::Text* t = refs_.get(*this, DisplayTimerPoints, "DisplayTimerPoints"))
             t->text = std::to_string(startPointsNumber);
     }
@@ -85,9 +86,9 @@ void timer::physics_step() {
 }
 
 void timer::TimePoints() {
-    timePoints = level::wrapping_add(timePoints, -1);
+    timePoints = progress::wrapping_add(timePoints, -1);
     timePoints2 =
-        level::wrapping_add(startPointsNumber, steps_to_points(timePoints, pointSlowerNumber));
+        progress::wrapping_add(startPointsNumber, steps_to_points(timePoints, pointSlowerNumber));
     textTimePoints = std::to_string(timePoints2);
     if (kvx::Text* t = refs_.get(*this, DisplayTimerPoints, "DisplayTimerPoints"))
         t->text = textTimePoints;

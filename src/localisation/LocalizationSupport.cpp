@@ -10,7 +10,7 @@
 #include "platform/ui/text.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
-#include "services/skyvane_init_bfr.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 
 std::string LocalizationSupport::stringsXMLPath = "Strings";

@@ -1,4 +1,5 @@
 #include "progress/progress_store.h"
+#include "progress/wrapping_add.h"
 
 namespace progress {
 
@@ -21,9 +22,7 @@ void set_one_of(kvx::Store& store, std::span<const keys::Flag> group, const keys
 }
 
 int32_t add_to_counter(kvx::Store& store, std::string_view key, int32_t amount) {
-    // Unsigned arithmetic wraps without undefined behaviour; the conversion back is modular.
-    const auto sum = static_cast<uint32_t>(store.get_int(key)) + static_cast<uint32_t>(amount);
-    const auto value = static_cast<int32_t>(sum);
+    const int32_t value = wrapping_add(store.get_int(key), amount);
     store.set_int(key, value);
     return value;
 }

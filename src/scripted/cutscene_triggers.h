@@ -92,9 +92,8 @@ class trigger_cutscenes_lvl4 : public trigger_cutscenes_lvl3 {
 public:
     KVX_BEHAVIOUR(trigger_cutscenes_lvl4)
 
+    // Its ContArthur runs the level-3 second half with this shorter wait.
     static constexpr double kRunSeconds = 1.5;
-
-    kvx::Sequence ContinueArthurLvl4() { return ContinueArthurLvl3(); }
 
 protected:
     const keys::Flag& key() const override;

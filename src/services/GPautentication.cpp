@@ -12,7 +12,7 @@
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
 #include "services/game_services_ids.h"
-#include "services/skyvane_init_bfr.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 
 namespace {

@@ -5,6 +5,7 @@
 #include "platform/core/component.h"
 #include "platform/services/analytics_platform.h"
 #include "platform/services/remote_config.h"
+#include "services/analytics_event.h"
 
 namespace kvx {
 class Engine;
@@ -43,7 +44,3 @@ private:
 
     kvx::AnalyticsPlatform* Platform() const;
 };
-
-// Sends one analytics event if the guard is up; otherwise the event is dropped (the action that
-// raised it has been done either way).
-void LogAnalyticsEvent(kvx::Engine& engine, std::string_view name);

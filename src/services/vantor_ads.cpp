@@ -9,7 +9,7 @@
 #include "platform/services/ad_app_key.h"
 #include "platform/store/store.h"
 #include "progress/progress_keys.h"
-#include "services/skyvane_init_bfr.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 
 kvx::Ref<VantorInit> VantorInit::Instance;

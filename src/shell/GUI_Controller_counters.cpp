@@ -5,14 +5,10 @@
 
 #include "platform/core/log.h"
 #include "platform/ui/text.h"
+#include "progress/wrapping_add.h"
 #include "shell/GUI_Controller.h"
 
 namespace {
-
-// One more, wrapping like the device's 32-bit counters instead of overflowing.
-int32_t plus_one(int32_t v) {
-    return static_cast<int32_t>(static_cast<uint32_t>(v) + 1u);
-}
 
 void show(int32_t value, std::string& shown, kvx::Ref<kvx::Text> GUI_Controller::*label,
           const char* field) {
@@ -28,17 +24,17 @@ void show(int32_t value, std::string& shown, kvx::Ref<kvx::Text> GUI_Controller:
 }  // namespace
 
 void GUI_Controller::UpdateScore() {
-    score = plus_one(score);
+    score = progress::wrapping_add(score, 1);
     ScoreChanged();
 }
 
 void GUI_Controller::UpdateScoreFlowers() {
-    scoreFlowers = plus_one(scoreFlowers);
+    scoreFlowers = progress::wrapping_add(scoreFlowers, 1);
     ScoreChangedFlowers();
 }
 
 void GUI_Controller::UpdateScoreMushrooms() {
-    scoreMushrooms = plus_one(scoreMushrooms);
+    scoreMushrooms = progress::wrapping_add(scoreMushrooms, 1);
     ScoreChangedMushrooms();
 }
 

@@ -10,7 +10,8 @@
 #include "platform/store/store.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
-#include "services/skyvane_init_bfr.h"
+#include "progress/wrapping_add.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 
 namespace {
@@ -35,8 +36,7 @@ void CreditInstallReward(GUI_Controller& hub, std::string_view installed, const 
                          std::string_view event) {
     kvx::Engine& engine = hub.engine();
     // The coins come first: whatever follows, they stay credited.
-    GUI_Controller::score = static_cast<int32_t>(static_cast<uint32_t>(GUI_Controller::score) +
-                                                 static_cast<uint32_t>(InstallRewardCoins));
+    GUI_Controller::score = progress::wrapping_add(GUI_Controller::score, InstallRewardCoins);
     kvx::Store* store = engine.services().store;
     if (store) progress::add_to_counter(*store, keys::SaveTotalScore, InstallRewardCoins);
     GUI_Controller::ScoreChanged();

@@ -3,7 +3,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "services/GPautentication.h"
-#include "services/skyvane_init_bfr.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 #include "shell/GUI_Controller_panels.h"
 

@@ -14,7 +14,8 @@
 #include "progress/level_keys.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
-#include "services/skyvane_init_bfr.h"
+#include "progress/wrapping_add.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 #include "shell/GUI_Controller_panels.h"
 
@@ -235,9 +236,7 @@ void GUI_Controller::Exit_Congratulations() {
 }
 
 void GUI_Controller::UpdateScoreForCongratulations() {
-    // Wraps like the stored counter rather than overflowing.
-    score = static_cast<int32_t>(static_cast<uint32_t>(score) +
-                                 static_cast<uint32_t>(kCongratulationsPrize));
+    score = progress::wrapping_add(score, kCongratulationsPrize);
     if (kvx::Store* store = engine().services().store)
         progress::add_to_counter(*store, keys::SaveTotalScore, kCongratulationsPrize);
     ScoreChanged();

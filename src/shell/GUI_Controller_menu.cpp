@@ -9,7 +9,7 @@
 #include "platform/ui/toggle.h"
 #include "progress/level_keys.h"
 #include "progress/progress_keys.h"
-#include "services/skyvane_init_bfr.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 #include "shell/GUI_Controller_panels.h"
 

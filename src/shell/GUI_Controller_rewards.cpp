@@ -14,8 +14,9 @@
 #include "progress/level_keys.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
+#include "progress/wrapping_add.h"
 #include "services/ad_timers.h"
-#include "services/skyvane_init_bfr.h"
+#include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 
 namespace {
@@ -40,10 +41,6 @@ void NoVideo(GUI_Controller& hub) {
         hub.Open_NoInternet_GUI_InGame();
     else
         hub.Open_NoInternet_GUI();
-}
-
-int32_t WrappingAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
 }
 
 countdownTimerAds* Cooldown(const kvx::Ref<kvx::Object>& timer) {
@@ -121,7 +118,7 @@ void GUI_Controller::Watch_Rewarded_Video_Daily_Completed() {
 }
 
 void GUI_Controller::UpdateScoreForDailyVideo() {
-    score = WrappingAdd(score, DailyVideoCoins);
+    score = progress::wrapping_add(score, DailyVideoCoins);
     if (kvx::Store* store = engine().services().store)
         progress::add_to_counter(*store, keys::SaveTotalScore, DailyVideoCoins);
     ScoreChanged();
