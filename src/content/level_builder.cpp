@@ -132,10 +132,13 @@ private:
         ActivePlayerRelay& relay = relay_object.add<ActivePlayerRelay>();
         const PlayerControls controls = build_player_controls(e_, *canvas, relay_object);
 
-        kvx::Object& camera_start = e_.create_object("CameraStartPoint");
-        const kvx::Quat facing = kvx::quat_from_euler(kvx::Vec3(0.0f, yaw, 0.0f));
-        camera_start.set_position(start + facing * rig.cameraPoint);
-        camera_start.set_euler({0.0f, yaw, 0.0f});
+        // The camera point over the start stands under a stand-in for the player, so the camera
+        // keeps that spot in view (clear of the walls) until the character appears.
+        kvx::Object& player_start = e_.create_object("PlayerStartPoint");
+        player_start.set_position(start);
+        player_start.set_euler({0.0f, yaw, 0.0f});
+        kvx::Object& camera_start = e_.create_object("CameraStartPoint", &player_start);
+        camera_start.set_local_position(rig.cameraPoint);
         kvx::Object& camera = build_follow_camera(e_, camera_start, {.camera = main_camera});
         relay.camera = camera.get_ref<SmoothFollowK3>();
 
