@@ -166,7 +166,8 @@ void UltimateController::MoveUp() {
     if (!Grounded() || !moveForward || stopMovingPopup) return;
     stopStopFunction = false;
     Broadcast("Move_Run");
-    Footsteps(true);
+    // Not in the step a jump leaves the ground (still grounded from the last move).
+    if (velocity.y <= 0.0f) Footsteps(true);
 }
 
 void UltimateController::MoveStop() {
