@@ -167,6 +167,7 @@ private:
         MapCameraOptions options;
         options.centre = {0.5f * w, 0.0f, 0.5f * d};
         options.orthographicSize = std::max(options.orthographicSize, fitted);
+        options.followFingers = true;
         const MapCameraRig map = build_map_camera(e_, player_camera, controls, options);
         const PlacedItem& line = level_.start_line();
         const PlacedItem& exit = level_.exit();

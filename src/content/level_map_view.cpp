@@ -7,6 +7,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/shape.h"
 #include "player/SmoothFollowK3.h"
+#include "player/TouchCameraC.h"
 #include "player/UltimateController.h"
 #include "scripted/clouds.h"
 
@@ -51,7 +52,14 @@ void LevelMapView::after_frame() {
     if (on && !shown_) Open();
     if (!on && shown_) Close();
     if (!shown_) return;
-    Frame();
+    if (!placedOnce_) {
+        const kvx::Object* m = cameraMap.get();
+        const TouchCameraC* touch = m ? m->get<TouchCameraC>() : nullptr;
+        if (!touch || touch->cam) {
+            Centre();
+            placedOnce_ = true;
+        }
+    }
     FollowPlayer();
     ShowClouds(false);  // clouds made while the map is up too
 }
@@ -64,7 +72,7 @@ void LevelMapView::destroyed() {
 void LevelMapView::Open() {
     shown_ = true;
     UltimateController::mapUp = true;
-    if (kvx::Object* r = rig.get()) r->set_position({centre.x, r->position().y, centre.z});
+    Centre();
     if (kvx::Object* m = cameraMap.get())
         if (kvx::Camera* camera = m->get<kvx::Camera>()) camera->orthographic_size = fittedSize;
     for (const kvx::Ref<kvx::Object>* o : {&arrow, &marks})
@@ -88,14 +96,13 @@ void LevelMapView::Close() {
     f->velocity = kvx::Vec3(0.0f);
 }
 
-void LevelMapView::Frame() {
-    // The drag moves the rig, never the camera under it: a camera away from the rig's middle was
-    // put somewhere else (its own start place), and comes back over the maze.
+void LevelMapView::Centre() {
+    // The camera over the rig's middle and the rig over the maze's: each time the map opens, and
+    // once more after the camera's first frame, which may put it at a start place of its own.
     kvx::Object* m = cameraMap.get();
     kvx::Object* r = rig.get();
     if (!m || !r) return;
     const kvx::Vec3 local = m->local_position();
-    if (local.x == 0.0f && local.z == 0.0f) return;
     m->set_local_position({0.0f, local.y, 0.0f});
     r->set_position({centre.x, r->position().y, centre.z});
 }

@@ -38,11 +38,12 @@ public:
 private:
     void Open();
     void Close();
-    void Frame();
+    void Centre();
     void FollowPlayer();
     void ShowClouds(bool on);
 
     bool shown_ = false;
+    bool placedOnce_ = false;  // brought back over the maze after its own start place
 };
 
 // The map's marks over a built level (the arrow and the start and exit marks, hidden), and the

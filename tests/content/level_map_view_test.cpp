@@ -95,6 +95,34 @@ TEST_F(LevelMapViewTest, TheMapShowsTheWholeMazeWithThePlayerStartAndExitMarked)
     EXPECT_NEAR(arrow->euler().y, model->euler().y, 1e-2f);
     EXPECT_NEAR(arrow->position().x, player->position().x, 1e-3f);
 
+    // The map follows a finger and stays where it was dragged; a pinch zooms within the limits.
+    const kvx::Vec3 before = camera->object().position();
+    const auto finger = [&](int id, kvx::TouchPhase phase, float x, float y) {
+        ASSERT_TRUE(engine().input().queue_touch(id, phase, x, y));
+    };
+    finger(1, kvx::TouchPhase::Began, 640, 360);
+    app.frames(1);
+    finger(1, kvx::TouchPhase::Moved, 740, 360);
+    app.frames(1);
+    finger(1, kvx::TouchPhase::Ended, 740, 360);
+    app.frames(5);
+    const float per_pixel = 2.0f * camera->orthographic_size / engine().screen_height;
+    EXPECT_NEAR(camera->object().position().x, before.x - 100.0f * per_pixel, 1e-2f);
+    finger(1, kvx::TouchPhase::Began, 600, 360);
+    finger(2, kvx::TouchPhase::Began, 680, 360);
+    app.frames(1);
+    finger(1, kvx::TouchPhase::Moved, 100, 360);
+    finger(2, kvx::TouchPhase::Moved, 1180, 360);
+    app.frames(1);
+    EXPECT_FLOAT_EQ(camera->orthographic_size, 17.0f) << "the closest the map comes";
+    finger(1, kvx::TouchPhase::Moved, 639, 360);
+    finger(2, kvx::TouchPhase::Moved, 641, 360);
+    app.frames(1);
+    EXPECT_FLOAT_EQ(camera->orthographic_size, 45.93f) << "level 1's farthest";
+    finger(1, kvx::TouchPhase::Ended, 639, 360);
+    finger(2, kvx::TouchPhase::Ended, 641, 360);
+    app.frames(1);
+
     press_map();
     app.seconds(1.5);
     EXPECT_FALSE(UltimateController::mapUp);
