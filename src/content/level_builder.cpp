@@ -115,8 +115,7 @@ private:
     // The fifteen characters under the spawner at the start, the controls and the follow
     // camera. Both exist before the chosen character appears, so they act on it through the
     // relay; until then the camera rests where that character's camera point will be. The map
-    // button raises the controller's own top-down view: the separate map camera starts level 1
-    // at a fixed place far outside these mazes.
+    // button brings the separate map camera over the whole maze.
     void build_player() {
         kvx::Object* canvas = ui_.object("Canvas").get();
         kvx::Object* main_camera = ui_.object("MainCamera").get();
@@ -131,7 +130,6 @@ private:
 
         kvx::Object& relay_object = e_.create_object("PlayerControlsRelay");
         ActivePlayerRelay& relay = relay_object.add<ActivePlayerRelay>();
-        // The map button swaps in the map camera over the whole maze.
         const PlayerControls controls =
             build_player_controls(e_, *canvas, relay_object, {.mapButtonRaisesView = false});
 

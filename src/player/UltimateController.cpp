@@ -272,13 +272,7 @@ void UltimateController::HoldUntilStickReleased(const kvx::Ref<kvx::Object>& hin
     holding_ = true;
     holdHint_ = hint;
     holdHasHint_ = static_cast<bool>(hint);
-    // Halts now, as a hand let go would.
-    if (Grounded()) {
-        Broadcast("Move_Stop");
-        Footsteps(false);
-        moveForward = false;
-        stopStopFunction = true;
-    }
+    MoveStop();  // halts now, as a hand let go would (on the ground, once per halt)
 }
 
 void UltimateController::ReleaseHold(bool stick_centred) {
