@@ -10,6 +10,7 @@
 #include "content/character_spawn_rig.h"
 #include "content/level_hazards.h"
 #include "content/level_look.h"
+#include "content/level_map_view.h"
 #include "content/level_marker.h"
 #include "content/level_scenery.h"
 #include "content/level_sound.h"
@@ -114,8 +115,7 @@ private:
     // The fifteen characters under the spawner at the start, the controls and the follow
     // camera. Both exist before the chosen character appears, so they act on it through the
     // relay; until then the camera rests where that character's camera point will be. The map
-    // button raises the controller's own top-down view: the separate map camera starts level 1
-    // at a fixed place far outside these mazes.
+    // button brings the separate map camera over the whole maze.
     void build_player() {
         kvx::Object* canvas = ui_.object("Canvas").get();
         kvx::Object* main_camera = ui_.object("MainCamera").get();
@@ -130,14 +130,19 @@ private:
 
         kvx::Object& relay_object = e_.create_object("PlayerControlsRelay");
         ActivePlayerRelay& relay = relay_object.add<ActivePlayerRelay>();
-        const PlayerControls controls = build_player_controls(e_, *canvas, relay_object);
+        const PlayerControls controls =
+            build_player_controls(e_, *canvas, relay_object, {.mapButtonRaisesView = false});
 
-        kvx::Object& camera_start = e_.create_object("CameraStartPoint");
-        const kvx::Quat facing = kvx::quat_from_euler(kvx::Vec3(0.0f, yaw, 0.0f));
-        camera_start.set_position(start + facing * rig.cameraPoint);
-        camera_start.set_euler({0.0f, yaw, 0.0f});
+        // The camera point over the start stands under a stand-in for the player, so the camera
+        // keeps that spot in view (clear of the walls) until the character appears.
+        kvx::Object& player_start = e_.create_object("PlayerStartPoint");
+        player_start.set_position(start);
+        player_start.set_euler({0.0f, yaw, 0.0f});
+        kvx::Object& camera_start = e_.create_object("CameraStartPoint", &player_start);
+        camera_start.set_local_position(rig.cameraPoint);
         kvx::Object& camera = build_follow_camera(e_, camera_start, {.camera = main_camera});
         relay.camera = camera.get_ref<SmoothFollowK3>();
+        build_map(camera, controls);
 
         kvx::Object* jump = controls.jump ? &controls.jump->object() : nullptr;
         build_character_spawner(
@@ -149,6 +154,27 @@ private:
                 return *made.player;
             },
             jump);
+    }
+
+    void build_map(kvx::Object& player_camera, const PlayerControls& controls) {
+        const float w = static_cast<float>(level_.columns) * cell();
+        const float d = static_cast<float>(level_.rows) * cell();
+        const float aspect =
+            static_cast<float>(e_.screen_width) / static_cast<float>(std::max(1, e_.screen_height));
+        const float fitted = fitted_map_size(w, d, aspect);
+        MapCameraOptions options;
+        options.centre = {0.5f * w, 0.0f, 0.5f * d};
+        options.orthographicSize = std::max(options.orthographicSize, fitted);
+        options.followFingers = true;
+        const MapCameraRig map = build_map_camera(e_, player_camera, controls, options);
+        const PlacedItem& line = level_.start_line();
+        const PlacedItem& exit = level_.exit();
+        LevelMapView& view = build_level_map_view(
+            e_, *map.rig.get(), *map.cameraMap.get(), player_camera.get<SmoothFollowK3>(),
+            {level_.cell_center(line.column, line.row), level_.cell_center(exit.column, exit.row),
+             cell(), wall_height()});
+        view.centre = options.centre;
+        view.fittedSize = fitted;
     }
 
     void place_items() {

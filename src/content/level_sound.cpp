@@ -11,6 +11,7 @@
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
 #include "player/CameraRelativeControl.h"
+#include "player/UltimateController.h"
 
 namespace content {
 
@@ -52,9 +53,12 @@ void build_footsteps(kvx::Engine& e) {
     source.volume = kFootstepsVolume;
     o.add<audioFootsteps>().footsteps = kvx::load_clip(e, "footsteps.ogg");
     // Whichever character the spawner brings, its movement controller talks to this object.
-    for (const auto& obj : e.objects())
+    for (const auto& obj : e.objects()) {
         if (auto* control = obj->get<CameraRelativeControl>())
             if (!control->_musicSwitcherWalk) control->_musicSwitcherWalk = o.ref();
+        if (auto* control = obj->get<UltimateController>())
+            if (!control->_musicSwitcherWalk) control->_musicSwitcherWalk = o.ref();
+    }
 }
 
 // The chosen character's voice clips come by message to the spawner's object.

@@ -10,6 +10,7 @@
 #include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
 #include "player/SmoothFollowK3.h"
+#include "player/TouchCamera.h"
 #include "player/TouchCameraC.h"
 #include "player/UltimateController.h"
 #include "player/mapCam.h"
@@ -137,8 +138,14 @@ MapCameraRig build_map_camera(kvx::Engine& e, kvx::Object& playerCamera,
     kvx::Camera& camera = camera_object.add<kvx::Camera>();
     camera.orthographic = true;
     camera.orthographic_size = options.orthographicSize;
+    // First, so that TouchCameraC's limits hold on what it did in the same frame.
+    if (options.followFingers) camera_object.add<TouchCamera>();
     TouchCameraC& touch = camera_object.add<TouchCameraC>();
     touch.ortoStartValue = options.orthographicSize;
+    if (options.followFingers) {
+        touch.speed = 0.0f;
+        touch.orthoZoomSpeed = 0.0f;
+    }
     camera_object.set_active(false);
 
     mapCam& behaviour = rig.add<mapCam>();

@@ -96,6 +96,10 @@ struct MapCameraOptions {
     kvx::Vec3 centre{0.0f};           // over the level's middle (y is ignored)
     float mapHeight = 60.0f;          // where the view rises to
     float orthographicSize = 45.93f;  // also the most zoomed-out size beyond level 6
+    // The map follows the fingers (TouchCamera: the content stays under them as they drag and
+    // pinch), TouchCameraC keeping its zoom limits and its look straight down but moving nothing
+    // itself. False: TouchCameraC alone drags and pinches.
+    bool followFingers = false;
 };
 
 struct MapCameraRig {

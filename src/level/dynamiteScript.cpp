@@ -42,6 +42,11 @@ void dynamiteScript::trigger_enter(const kvx::TriggerContact& other) {
     engine().destroy(object(), kRemoveDelay);
 }
 
+void dynamiteScript::destroyed() {
+    if (!pickedUp_ || object().name() != kTutorialName) return;
+    if (kvx::Object* graphic = infoGraf.get()) graphic->set_active(false);
+}
+
 kvx::Sequence dynamiteScript::Dyna_AlphaFadeOut(float speed) {
     co_await kvx::wait(0.5);
     while (kvx::CanvasGroup* group = canvasDyna.get()) {

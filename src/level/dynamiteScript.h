@@ -42,6 +42,8 @@ public:
     kvx::Ref<kvx::Collider> boxColl;
 
     void frame() override;
+    // The tutorial's graphic, kept on screen while its stick is there, goes with it.
+    void destroyed() override;
     void trigger_enter(const kvx::TriggerContact& other) override;
 
     kvx::Sequence Dyna_AlphaFadeOut(float speed);

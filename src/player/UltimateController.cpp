@@ -1,5 +1,7 @@
 #include "player/UltimateController.h"
 
+#include <algorithm>
+
 #include "audio/AndroidNativeSound.h"
 #include "platform/core/engine.h"
 #include "platform/physics/character_mover.h"
@@ -63,9 +65,12 @@ void UltimateController::physics_step() {
     const float dt = engine().time().fixed_delta_time;
 
     ReadStick();
+    const auto centred = [](const kvx::Vec2& s) { return s.x * s.x + s.y * s.y < 1e-10f; };
+    if (holding_) ReleaseHold(centred(moveJoyPosition));
+    if (holding_) moveJoyPosition = kvx::Vec2(0.0f);
     const kvx::Vec2 stick = moveJoyPosition;
-    if (stick.x * stick.x + stick.y * stick.y >= 1e-10f) {
-        cameraForward = player::normalized_or_zero(camera->forward() * kvx::Vec3(1.0f, 0.0f, 1.0f));
+    if (!centred(stick)) {
+        cameraForward = GroundForward(*camera);
         moveForward = true;
         MoveUp();
     } else {
@@ -78,6 +83,15 @@ void UltimateController::physics_step() {
     ApplyGravityAndMove(dt);
     Turn180degreeButton();
     MapEnable();
+}
+
+kvx::Vec3 UltimateController::GroundForward(const kvx::Object& camera) {
+    constexpr kvx::Vec3 flat(1.0f, 0.0f, 1.0f);
+    const kvx::Vec3 forward = camera.forward() * flat;
+    // Straight down, the flattened forward is a rounding error (about 1e-7): the top of the
+    // picture is then the way ahead.
+    if (glm::length(forward) > 1e-3f) return player::normalized_or_zero(forward);
+    return player::normalized_or_zero(camera.up() * flat);
 }
 
 void UltimateController::ReadStick() {
@@ -152,11 +166,14 @@ void UltimateController::MoveUp() {
     if (!Grounded() || !moveForward || stopMovingPopup) return;
     stopStopFunction = false;
     Broadcast("Move_Run");
+    // Not in the step a jump leaves the ground (still grounded from the last move).
+    if (velocity.y <= 0.0f) Footsteps(true);
 }
 
 void UltimateController::MoveStop() {
     if (stopStopFunction || !Grounded()) return;
     Broadcast("Move_Stop");
+    Footsteps(false);
     moveForward = false;
     stopStopFunction = true;
 }
@@ -165,12 +182,23 @@ void UltimateController::MoveJump() {
     PlaySoundEffect(&AndroidNativeSound::Jump_Sound);
     if (!Grounded()) return;
     Broadcast("Move_Jump");
+    Footsteps(false);
     velocity.y = jumpSpeed;
+}
+
+void UltimateController::Footsteps(bool on) {
+    // Once at each start and stop: a start while the loop plays would restart it.
+    if (footsteps_ == on) return;
+    footsteps_ = on;
+    if (kvx::Object* walk = _musicSwitcherWalk.get())
+        engine().send_message(*walk, on ? "AudioFootsteps" : "AudioFootstepsStop", {},
+                              kvx::Receiver::Optional);
 }
 
 // --- Turn-around -------------------------------------------------------------------------------
 
 void UltimateController::Turn180degreeButtonIE() {
+    if (!isTurning) turnLeft_ = 180.0f;
     isTurning = true;
     PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
 }
@@ -180,19 +208,16 @@ void UltimateController::Turn180degreeButton() {
     kvx::Object* camera = mainCamera.get();
     kvx::Object* turning = refs_.get(*this, playerObject, "playerObject");
     if (!camera || !turning) return;
-    // Euler angles moved as a plain vector, not the shortest way round.
-    const float step = kTurnRate * engine().time().fixed_delta_time;
-    const float yaw = turned ? 0.0f : 180.0f;
-    const kvx::Vec3 cam = camera->euler();
-    turning->set_euler(kvx::move_towards(turning->euler(), kvx::Vec3(0.0f, yaw, 0.0f), step));
-    camera->set_euler(kvx::move_towards(cam, kvx::Vec3(cam.x, yaw, cam.z), step));
-    const float now = turning->euler().y;
-    if (!turned && now >= 180.0f) {
+    // Half a turn from wherever the player faces, player and camera together about the world's
+    // up axis, so the camera keeps its pitch.
+    const float step = std::min(kTurnRate * engine().time().fixed_delta_time, turnLeft_);
+    const kvx::Quat by = glm::angleAxis(glm::radians(step), kvx::Vec3(0.0f, 1.0f, 0.0f));
+    turning->set_rotation(by * turning->rotation());
+    camera->set_rotation(by * camera->rotation());
+    turnLeft_ -= step;
+    if (turnLeft_ <= 0.0f) {
         isTurning = false;
-        turned = true;
-    } else if (turned && now <= 0.0f) {
-        isTurning = false;
-        turned = false;
+        turned = !turned;
     }
 }
 
@@ -240,6 +265,23 @@ void UltimateController::MapEnable() {
 
 void UltimateController::StopMoveBecausePopup() {
     stopMovingPopup = true;
+    Footsteps(false);
+}
+
+void UltimateController::HoldUntilStickReleased(const kvx::Ref<kvx::Object>& hint) {
+    holding_ = true;
+    holdHint_ = hint;
+    holdHasHint_ = static_cast<bool>(hint);
+    MoveStop();  // halts now, as a hand let go would (on the ground, once per halt)
+}
+
+void UltimateController::ReleaseHold(bool stick_centred) {
+    const kvx::Object* hint = holdHint_.get();
+    const bool hint_closed = holdHasHint_ && (!hint || !hint->active_in_hierarchy());
+    if (stick_centred || hint_closed) {
+        holding_ = false;
+        holdHint_.reset();
+    }
 }
 
 void UltimateController::StartMoveBecausePopup() {

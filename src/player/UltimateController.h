@@ -39,6 +39,9 @@ public:
     kvx::Ref<kvx::CharacterMover> character;  // replaced on the first frame by the own mover
     float speed = 4.5f;
     float jumpSpeed = 8.0f;
+    // The footsteps object (audioFootsteps): "AudioFootsteps" when a run starts on the ground,
+    // "AudioFootstepsStop" when it stops, jumps or is frozen. May be left unset.
+    kvx::Ref<kvx::Object> _musicSwitcherWalk;
 
     // --- State ----------------------------------------------------------------------------------
     kvx::Vec2 moveJoyPosition{0.0f};
@@ -76,6 +79,10 @@ public:
     void MapEnable();
     void StopMoveBecausePopup();
     void StartMoveBecausePopup();
+    // A hint that stops the player: the stick moves nothing until it is let go and pressed
+    // again, or until `hint` (when given) closes.
+    void HoldUntilStickReleased(const kvx::Ref<kvx::Object>& hint = {});
+    bool holding() const { return holding_; }
 
     const kvx::OperationTable* operations() const override;
 
@@ -89,7 +96,17 @@ private:
 
     bool Grounded() const;
     void Broadcast(const char* message);
+    void Footsteps(bool on);
+    void ReleaseHold(bool stick_centred);
+    // The flattened direction the camera looks along; looking straight down, where its up
+    // vector points.
+    static kvx::Vec3 GroundForward(const kvx::Object& camera);
 
     kvx::Ref<kvx::Joystick> stick_;  // the "Movement" joystick, found by name
+    float turnLeft_ = 0.0f;          // degrees of the turn-around still to go
+    bool footsteps_ = false;         // "AudioFootsteps" sent and not yet stopped
+    bool holding_ = false;
+    bool holdHasHint_ = false;
+    kvx::Ref<kvx::Object> holdHint_;
     player::RequiredRefs refs_;
 };

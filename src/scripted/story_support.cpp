@@ -4,6 +4,7 @@
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
 #include "player/CameraRelativeControl.h"
+#include "player/UltimateController.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
 
@@ -18,13 +19,19 @@ void write_flag(kvx::Engine& engine, const keys::Flag& flag) {
     if (kvx::Store* store = engine.services().store) progress::set_flag(*store, flag);
 }
 
-void stop_player(kvx::Engine& engine, const kvx::Ref<CameraRelativeControl>& control) {
+void stop_player(kvx::Engine& engine, const kvx::Ref<CameraRelativeControl>& control,
+                 const kvx::Ref<kvx::Object>& hint) {
     if (CameraRelativeControl* c = control.get()) {
         c->MoveStop();
         return;
     }
-    if (kvx::Object* player = engine.find_with_tag("Player"))
-        engine.send_message(*player, "MoveStop", {}, kvx::Receiver::Optional);
+    kvx::Object* player = engine.find_with_tag("Player");
+    if (!player) return;
+    if (UltimateController* c = player->get<UltimateController>()) {
+        c->HoldUntilStickReleased(hint);
+        return;
+    }
+    engine.send_message(*player, "MoveStop", {}, kvx::Receiver::Optional);
 }
 
 void set_active(const kvx::Ref<kvx::Object>& object, bool on) {

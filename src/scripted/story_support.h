@@ -25,8 +25,11 @@ bool has_flag(kvx::Engine& engine, std::string_view key);
 void write_flag(kvx::Engine& engine, const keys::Flag& flag);
 
 // Stops the player if it stands on the ground: through the button controller when it is set,
-// else through whichever controller the active player object carries.
-void stop_player(kvx::Engine& engine, const kvx::Ref<CameraRelativeControl>& control);
+// else through whichever controller the active player object carries. The joystick controller
+// then holds the player until the stick is let go and pressed again, or until `hint` (the panel
+// that stopped him, when given) closes: a thumb still on the stick does not walk on.
+void stop_player(kvx::Engine& engine, const kvx::Ref<CameraRelativeControl>& control,
+                 const kvx::Ref<kvx::Object>& hint = {});
 
 // Shows or hides a scene object that may be unset (silent when it is).
 void set_active(const kvx::Ref<kvx::Object>& object, bool on);

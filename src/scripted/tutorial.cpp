@@ -53,7 +53,7 @@ void tutorial_switcher::apply_regular_play() {
 void tutorial_trigger::trigger_exit(const kvx::TriggerContact& other) {
     if (!is_player(other)) return;
     story::set_active(tutorial_graphics, true);
-    story::stop_player(engine(), _CRC4);
+    story::stop_player(engine(), _CRC4, tutorial_graphics);
     story::write_flag(engine(), keys::Tutorial_Done);
     engine().destroy(object());
 }
@@ -68,7 +68,7 @@ void tutorial_trigger2::TouchedTurnArrows() {
     if (!touchedTurnArrowsButton || !story::has_flag(engine(), keys::Tutorial_Done)) return;
     story::set_active(tutorial_graphics2, true);
     story::set_active(tutorial_graphics_stop2, true);
-    story::stop_player(engine(), _CRC42);
+    story::stop_player(engine(), _CRC42, tutorial_graphics2);
     object().set_active(false);
 }
 
@@ -84,7 +84,7 @@ void tutorial_trigger_ATTACK::trigger_enter(const kvx::TriggerContact& other) {
     if (!is_player(other)) return;
     story::set_active(tutorial_graphic_attack, true);
     story::set_active(tutorial_tulsgorn_celownik, true);
-    story::stop_player(engine(), _CRC6);
+    story::stop_player(engine(), _CRC6, tutorial_graphic_attack);
     engine().set_time_scale(0.0f);
 }
 
@@ -112,7 +112,7 @@ void tutorial_trigger_ATTACK2::trigger_enter(const kvx::TriggerContact& other) {
     if (!is_player(other) || object().marked_for_destruction()) return;
     story::write_flag(engine(), keys::GetCloseToEnemy_infograf);
     story::set_active(tutorial_graphic_attack2, true);
-    story::stop_player(engine(), _CRC6);
+    story::stop_player(engine(), _CRC6, tutorial_graphic_attack2);
     engine().destroy(object());
 }
 
@@ -139,7 +139,7 @@ kvx::Sequence tutorial_trigger_gold::Camera_Filter_Zoom() {
 
 void tutorial_trigger_congratulations_gold::trigger_enter(const kvx::TriggerContact& other) {
     if (!is_player(other) || object().marked_for_destruction()) return;
-    story::stop_player(engine(), _CRCcongrats);
+    story::stop_player(engine(), _CRCcongrats, tutorial_infograph_congrats);
     story::write_flag(engine(), keys::Congrats_HiddenGold);
     story::set_active(tutorial_infograph_congrats, true);
     story::send_optional(engine(), _GPautentication1, "Achievement_Secret1_Unlocked");

@@ -156,14 +156,24 @@ TEST_F(LevelCharactersTest, TheFoxRunsUnderTheStickWithTheCameraBehind) {
     // The stick sits in the joystick's holder, which the level exit hides.
     EXPECT_EQ(find("Movement")->parent(), find("jostickObj"));
 
+    // The camera point is behind the wall at the corridor's end, so the camera stands in front
+    // of that wall on the line from the fox's centre to the point: its gap is measured to that
+    // line.
+    const auto gap = [&] {
+        const kvx::Vec3 centre = fox->position() + kvx::Vec3(0.0f, 0.9f, 0.0f);
+        const kvx::Vec3 line = camera_point.position() - centre;
+        const kvx::Vec3 camera = find("MainCamera")->position();
+        const float along = glm::clamp(glm::dot(camera - centre, line) / glm::dot(line, line),
+                                       0.0f, 1.0f);
+        return distance(camera, centre + along * line);
+    };
     const kvx::Vec3 from = fox->position();
-    const float camera_gap = distance(find("MainCamera")->position(), camera_point.position());
+    const float camera_gap = gap();
     engine().input().set_joystick_override("Movement", {0.0f, 1.0f});
     float widest_gap = 0.0f;
     for (int i = 0; i < 60; ++i) {
         app.frame();
-        widest_gap =
-            std::max(widest_gap, distance(find("MainCamera")->position(), camera_point.position()));
+        widest_gap = std::max(widest_gap, gap());
     }
     const kvx::Vec3 to = fox->position();
     EXPECT_LT(to.x, from.x - 3.0f);  // west, at about 4.5 m/s
@@ -172,7 +182,7 @@ TEST_F(LevelCharactersTest, TheFoxRunsUnderTheStickWithTheCameraBehind) {
     EXPECT_TRUE(clips->is_playing("Fox_Skeleton|Fox_Run"));
     EXPECT_LT(camera_gap, 1e-3f);
     EXPECT_LT(widest_gap, 1.5f);  // trailing by the damping, never left behind
-    EXPECT_LT(distance(find("MainCamera")->position(), camera_point.position()), 1.0f);
+    EXPECT_LT(gap(), 1.0f);
 
     engine().input().clear_joystick_override("Movement");
     app.seconds(0.5);

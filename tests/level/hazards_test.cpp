@@ -369,7 +369,7 @@ TEST_F(DynamiteTest, TheGraphicFadesOutBeforeTheStickIsGone) {
     EXPECT_FALSE(exists("dinamyte_level1_s01"));
 }
 
-TEST_F(DynamiteTest, TheTutorialStickKeepsItsGraphicAndStillGoes) {
+TEST_F(DynamiteTest, TheTutorialStickKeepsItsGraphicUntilItGoes) {
     enter_with_stick(dynamiteScript::kTutorialName);
     touch(dynamiteScript::kTutorialName);
     run(2.4);
@@ -377,7 +377,7 @@ TEST_F(DynamiteTest, TheTutorialStickKeepsItsGraphicAndStillGoes) {
     EXPECT_FLOAT_EQ(alpha(), 1.0f);
     run(0.12);
     EXPECT_FALSE(exists(dynamiteScript::kTutorialName));
-    EXPECT_TRUE(active("infoGraf"));
+    EXPECT_FALSE(active("infoGraf")) << "the graphic goes with its stick";
 }
 
 TEST_F(DynamiteTest, TheStickSpinsAboutTheUpAxis) {

@@ -2,9 +2,12 @@
 // freezing, jumps, the turn-around, the map view, and its messages.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "player_fixture.h"
+#include "scripted/story_support.h"
 
 using namespace player_test;
 
@@ -400,4 +403,100 @@ TEST_F(PlayerTest, InstanceIsTheControllerCreatedLast) {
     engine().destroy(*second.player);
     frames(1);
     EXPECT_FALSE(UltimateController::Instance) << "cleared when its controller goes";
+}
+
+// Half a turn from wherever the level starts the player facing, camera and player together; a
+// second press brings both back.
+TEST_F(PlayerTest, TurnAroundIsHalfATurnFromAnyStartHeading) {
+    for (float start : {0.0f, 8.0f, 90.0f, 270.0f}) {
+        SCOPED_TRACE(start);
+        UltimateController::reset_statics();
+        LevelSetup setup;
+        setup.yaw = start;
+        load(setup);
+        settle();
+        const float pitch = camera().euler().x;
+        ASSERT_NEAR(wrap360(camera().euler().y), start, 1e-3f);
+        controls.turnAround->click();
+        frames(23);  // 400 degrees a second: 180 in 23 steps
+        EXPECT_FALSE(controller().isTurning);
+        EXPECT_NEAR(wrap360(player().euler().y), wrap360(start + 180.0f), 1e-2f);
+        EXPECT_NEAR(wrap360(camera().euler().y), wrap360(start + 180.0f), 1e-2f);
+        EXPECT_NEAR(camera().euler().x, pitch, 1e-2f);
+        controls.turnAround->click();
+        frames(23);
+        EXPECT_NEAR(wrap360(player().euler().y), start, 1e-2f);
+        EXPECT_NEAR(wrap360(camera().euler().y), start, 1e-2f);
+    }
+}
+
+// Looking straight down the flattened forward is a rounding error; the top of the picture (the
+// camera's up) is the way forward.
+TEST_F(ControllerTest, StraightDownTheStickFollowsTheTopOfThePicture) {
+    camera().set_euler({90.0f, 90.0f, 0.0f});
+    const kvx::Vec3 from = player().position();
+    stick(0, 1);
+    frames(1);
+    const kvx::Vec3 moved = player().position() - from;
+    EXPECT_NEAR(moved.x, 0.09f, 1e-3f);
+    EXPECT_NEAR(moved.z, 0.0f, 1e-3f);
+}
+
+// Footsteps once at each start and stop of a run: a jump stops them, landing and running on
+// starts them again; a freeze stops them too.
+TEST_F(ControllerTest, FootstepsStartWithTheRunAndStopWithTheHaltJumpAndFreeze) {
+    Journal steps;
+    kvx::Object& walk = engine().create_object("audioFootsteps");
+    walk.add<MessageJournal>().journal = &steps;
+    controller()._musicSwitcherWalk = walk.ref();
+    stick(0, 1);
+    frames(5);
+    EXPECT_EQ(steps, (Journal{"AudioFootsteps"}));
+    stick(0, 0);
+    frames(3);
+    EXPECT_EQ(steps, (Journal{"AudioFootsteps", "AudioFootstepsStop"}));
+    steps.clear();
+    stick(0, 1);
+    frames(2);
+    controls.jump->click();
+    frames(1);
+    EXPECT_EQ(steps, (Journal{"AudioFootsteps", "AudioFootstepsStop"}));
+    frames(60);  // lands and runs on
+    EXPECT_EQ(steps.back(), "AudioFootsteps");
+    controller().StopMoveBecausePopup();
+    EXPECT_EQ(steps.back(), "AudioFootstepsStop");
+    frames(5);
+    EXPECT_EQ(steps.back(), "AudioFootstepsStop") << "no run while frozen";
+}
+
+// A hint that stops the player holds him while the stick is still pressed: until the stick is
+// let go and pressed again, or until the hint closes.
+TEST_F(ControllerTest, AHintHoldsTheStickUntilLetGoOrTheHintCloses) {
+    kvx::Object& hint = engine().create_object("hint");
+    const auto ran = [&](int n) {
+        const kvx::Vec3 from = player().position();
+        frames(n);
+        const kvx::Vec3 d = player().position() - from;
+        return std::hypot(d.x, d.z);
+    };
+    stick(0, 1);
+    frames(3);
+    story::stop_player(engine(), {}, hint.ref());
+    EXPECT_TRUE(controller().holding());
+    EXPECT_EQ(journal.back(), "Move_Stop");
+    EXPECT_LT(ran(10), 1e-4f) << "the thumb still on the stick";
+    stick(0, 0);
+    frames(1);
+    EXPECT_FALSE(controller().holding());
+    stick(0, 1);
+    EXPECT_GT(ran(10), 0.5f) << "pressed again";
+
+    story::stop_player(engine(), {}, hint.ref());
+    EXPECT_LT(ran(5), 1e-4f);
+    hint.set_active(false);
+    EXPECT_GT(ran(10), 0.5f) << "the hint closed";
+
+    // Without a hint only letting go ends it.
+    story::stop_player(engine(), {});
+    EXPECT_LT(ran(30), 1e-4f);
 }

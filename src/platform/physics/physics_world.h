@@ -104,6 +104,11 @@ public:
                                           float threshold) const;
     std::optional<RayHit> cast_solid_ray(const Vec3& origin, const Vec3& direction,
                                          float max_distance, const Object* ignore) const;
+    // A ball of `radius` moved from `from` to `to` against the solid colliders, skipping `ignore`
+    // and everything under it: the first contact that opposes the motion, its distance the
+    // travel of the centre (physics_sphere_cast.cpp).
+    std::optional<SweepHit> sphere_cast(const Vec3& from, const Vec3& to, float radius,
+                                        const Object* ignore = nullptr);
 
     // The Bullet side (bullet_world.h); opaque outside the physics layer.
     struct Impl;
