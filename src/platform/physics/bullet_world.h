@@ -96,6 +96,8 @@ struct Entry {
     BuiltShape shape;
     std::unique_ptr<btCollisionObject> body;
     bool in_world = false;
+    bool dirty = false;        // listed in Impl::dirty
+    int next_on_object = -1;  // the slot of the object's next collider
     int group = 0;
     ColliderPose pose;  // where the body was last placed
 };
@@ -126,7 +128,14 @@ struct PhysicsWorld::Impl {
                  const physics_detail::ShapeKey& key);
     void set_in_world(physics_detail::Entry& entry, bool in);
     void drop(int slot);
+    void mark_dirty(int slot);
+    // Lists the colliders of the objects moved since the last sync, then refreshes what is
+    // listed. Costs nothing when nothing moved.
     void sync();
+    void take_moved();
+    void take_moved_under(Object& object);
+
+    void balance_still_tree();
 
     // Triggers.
     void find_overlaps(std::vector<physics_detail::TriggerPair>& out);
@@ -147,6 +156,10 @@ struct PhysicsWorld::Impl {
     size_t live = 0;
     uint64_t next_serial = 1;
     std::vector<physics_detail::TriggerPair> pairs;  // overlaps in progress, sorted
+    std::vector<int> dirty;                          // slots to refresh at the next sync
+    std::vector<Handle> moved;                       // scratch for the engine's moved objects
+    std::vector<int> terrains;                       // slots of heightfields
+    int still_balanced = 0;                          // still bodies at the last rebalance
 };
 
 }  // namespace kvx
