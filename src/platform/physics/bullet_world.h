@@ -97,6 +97,7 @@ struct Entry {
     std::unique_ptr<btCollisionObject> body;
     bool in_world = false;
     bool dirty = false;        // listed in Impl::dirty
+    uint64_t changed_at = 0;   // Impl::passes when the body was last placed or (re)added
     int next_on_object = -1;  // the slot of the object's next collider
     int group = 0;
     ColliderPose pose;  // where the body was last placed
@@ -108,6 +109,7 @@ struct TriggerPair {
     uint64_t second = 0;
     int a = -1;
     int b = -1;
+    bool touching = false;  // as tested (kept for pairs tested but not overlapping)
     bool operator<(const TriggerPair& o) const {
         return first != o.first ? first < o.first : second < o.second;
     }
@@ -160,6 +162,9 @@ struct PhysicsWorld::Impl {
     std::vector<Handle> moved;                       // scratch for the engine's moved objects
     std::vector<int> terrains;                       // slots of heightfields
     int still_balanced = 0;                          // still bodies at the last rebalance
+    size_t candidate_pairs = 0;                      // at the last step
+    uint64_t passes = 0;                             // overlap passes done
+    std::vector<physics_detail::TriggerPair> tested, tested_before;  // this pass's, the last's
 };
 
 }  // namespace kvx

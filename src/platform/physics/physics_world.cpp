@@ -78,6 +78,7 @@ int PhysicsWorld::Impl::allocate() {
 
 void PhysicsWorld::Impl::set_in_world(Entry& e, bool in) {
     if (in == e.in_world || !e.body) return;
+    e.changed_at = passes;
     if (in)
         world.addCollisionObject(e.body.get(), e.group, mask_of(e.group));
     else
@@ -131,6 +132,7 @@ void PhysicsWorld::Impl::refresh(int slot, Collider& c) {
     if (placed) {
         e.body->setWorldTransform(body_transform(pose, e.shape.offset));
         e.pose = pose;
+        e.changed_at = passes;
     }
     if (group != e.group || !e.in_world) {
         set_in_world(e, false);  // the broadphase reads groups only when a body is added
@@ -238,24 +240,40 @@ void PhysicsWorld::Impl::find_overlaps(std::vector<TriggerPair>& out) {
     world.computeOverlappingPairs();
     balance_still_tree();
     btBroadphasePairArray& candidates = world.getPairCache()->getOverlappingPairArray();
+    candidate_pairs = static_cast<size_t>(candidates.size());
+    tested.clear();
     for (int k = 0; k < candidates.size(); ++k) {
         auto* a = static_cast<btCollisionObject*>(candidates[k].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(candidates[k].m_pProxy1->m_clientObject);
         const Object* oa = object_of(a);
         const Object* ob = object_of(b);
         if (!oa || !ob || related(oa, ob)) continue;
-        TouchTest test;
-        test.m_closestDistanceThreshold = kTouch;
-        world.contactPairTest(a, b, test);
-        if (!test.touching) continue;
         TriggerPair p;
         p.a = a->getUserIndex();
         p.b = b->getUserIndex();
         if (entries[p.a].serial > entries[p.b].serial) std::swap(p.a, p.b);
         p.first = entries[p.a].serial;
         p.second = entries[p.b].serial;
-        out.push_back(p);
+        // A pair where neither body changed since the last pass touches as it did then (a moved
+        // volume come to rest by a wall is not tested again at every step).
+        bool touching = false;
+        const auto before = std::lower_bound(tested_before.begin(), tested_before.end(), p);
+        if (std::max(entries[p.a].changed_at, entries[p.b].changed_at) < passes &&
+            before != tested_before.end() && !(p < *before)) {
+            touching = before->touching;
+        } else {
+            TouchTest test;
+            test.m_closestDistanceThreshold = kTouch;
+            world.contactPairTest(a, b, test);
+            touching = test.touching;
+        }
+        p.touching = touching;
+        tested.push_back(p);
+        if (touching) out.push_back(p);
     }
+    std::sort(tested.begin(), tested.end());
+    tested.swap(tested_before);
+    ++passes;
     std::sort(out.begin(), out.end());
 }
 
@@ -384,6 +402,10 @@ size_t PhysicsWorld::collider_count() const {
 
 size_t PhysicsWorld::overlap_count() const {
     return impl_->pairs.size();
+}
+
+size_t PhysicsWorld::candidate_pairs() const {
+    return impl_->candidate_pairs;
 }
 
 }  // namespace kvx

@@ -79,6 +79,9 @@ public:
 
     size_t collider_count() const;  // colliders taking part
     size_t overlap_count() const;   // trigger overlaps in progress
+    // Pairs the broadphase handed over at the last step, each tested for contact: only those
+    // with a trigger on one side and a moved collider on the other.
+    size_t candidate_pairs() const;
 
     // Called by colliders as they are enabled, disabled and reshaped.
     void add(Collider& collider);
