@@ -106,8 +106,8 @@ public:
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
     // Move tracking, for the physics world's dirty list. While the engine tracks moves, the first
-    // change to this object's transform (or its parent) after clear_moved() lists it once in
-    // Engine::moved_objects; what lies under it moved too and is not listed for it.
+    // change to this object's transform or parent after clear_moved() lists it once in
+    // Engine::moved_objects. What lies under it moved with it, and is found through it.
     bool move_listed() const { return move_listed_; }
     void clear_moved() { move_listed_ = false; }
     // Where the physics world keeps this object's first collider (-1: none); it chains the rest.
