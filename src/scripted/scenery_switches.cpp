@@ -23,7 +23,10 @@ void alarmLight::frame() {
 void animDoorVault::first_frame() {
     if (kvx::ClipPlayer* door = refs_.get(*this, vaultDoor, "vaultDoor"))
         door->play(kClip, kvx::PlayMode::StopAll);
-    if (kvx::Collider* box = refs_.get(*this, boxCollDoor, "boxCollDoor")) box->is_trigger = true;
+    if (kvx::Collider* box = refs_.get(*this, boxCollDoor, "boxCollDoor")) {
+        box->is_trigger = true;
+        box->shape_changed();
+    }
 }
 
 // --- vaulttest ---------------------------------------------------------------------------------

@@ -109,6 +109,10 @@ public:
 
     // Plugged in by the physics layer: advances the world by one fixed step.
     std::function<void(float)> physics_world_step;
+    // Objects whose transform changed since the physics world last took them (each once; see
+    // Object::move_listed), kept while it tracks moves.
+    bool track_moved_objects = false;
+    std::vector<Handle> moved_objects;
     // Plugged in by the renderer: draws the frame (step 8, before the immediate-mode passes).
     std::function<void()> render;
 

@@ -33,6 +33,7 @@ Vec3 Object::local_euler() const {
 }
 void Object::set_local_euler(const Vec3& degrees) {
     local_rotation_ = quat_from_euler(degrees);
+    note_moved();
 }
 
 Quat Object::rotation() const {
@@ -41,6 +42,7 @@ Quat Object::rotation() const {
 
 void Object::set_rotation(const Quat& world) {
     local_rotation_ = parent_ ? glm::inverse(parent_->rotation()) * world : world;
+    note_moved();
 }
 
 Vec3 Object::euler() const {
@@ -69,6 +71,7 @@ Vec3 Object::position() const {
 
 void Object::set_position(const Vec3& world) {
     local_position_ = parent_ ? parent_->inverse_transform_point(world) : world;
+    note_moved();
 }
 
 Vec3 Object::forward() const {
@@ -93,6 +96,7 @@ void Object::set_parent(Object* parent, bool keep_world) {
     }
     parent_ = parent;
     if (parent_) parent_->children_.push_back(this);
+    note_moved();
     if (keep_world) {
         set_position(world_pos);
         set_rotation(world_rot);
@@ -105,6 +109,12 @@ void Object::set_as_last_sibling() {
     auto& s = parent_->children_;
     s.erase(std::remove(s.begin(), s.end(), this), s.end());
     s.push_back(this);
+}
+
+void Object::list_moved() {
+    if (!engine_ || !engine_->track_moved_objects) return;
+    move_listed_ = true;
+    engine_->moved_objects.push_back(self_);
 }
 
 Object* Object::find_child(std::string_view name) const {

@@ -41,13 +41,22 @@ public:
 
     // Transform, local.
     const Vec3& local_position() const { return local_position_; }
-    void set_local_position(const Vec3& p) { local_position_ = p; }
+    void set_local_position(const Vec3& p) {
+        local_position_ = p;
+        note_moved();
+    }
     const Quat& local_rotation() const { return local_rotation_; }
-    void set_local_rotation(const Quat& q) { local_rotation_ = q; }
+    void set_local_rotation(const Quat& q) {
+        local_rotation_ = q;
+        note_moved();
+    }
     Vec3 local_euler() const;
     void set_local_euler(const Vec3& degrees);
     const Vec3& local_scale() const { return local_scale_; }
-    void set_local_scale(const Vec3& s) { local_scale_ = s; }
+    void set_local_scale(const Vec3& s) {
+        local_scale_ = s;
+        note_moved();
+    }
 
     // Transform, world.
     Vec3 position() const;
@@ -96,9 +105,22 @@ public:
     }
     const std::vector<std::unique_ptr<Component>>& components() const { return components_; }
 
+    // Move tracking, for the physics world's dirty list. While the engine tracks moves, the first
+    // change to this object's transform or parent after clear_moved() lists it once in
+    // Engine::moved_objects. What lies under it moved with it, and is found through it.
+    bool move_listed() const { return move_listed_; }
+    void clear_moved() { move_listed_ = false; }
+    // Where the physics world keeps this object's first collider (-1: none); it chains the rest.
+    int physics_slot() const { return physics_slot_; }
+    void set_physics_slot(int slot) { physics_slot_ = slot; }
+
 private:
     friend class Engine;
     void refresh_active_in_hierarchy(bool parent_active);
+    void note_moved() {
+        if (!move_listed_) list_moved();
+    }
+    void list_moved();
 
     Engine* engine_ = nullptr;
     Handle self_{};
@@ -109,8 +131,10 @@ private:
     bool alive_ = true;
     bool kept_ = false;
     bool awaiting_activation_ = true;  // created but not yet seen by the activation pass
+    bool move_listed_ = false;
     double destroy_at_ = -1.0;
     int scene_ = -1;
+    int physics_slot_ = -1;
     uint64_t order_ = 0;  // creation order
 
     Vec3 local_position_{0.0f};

@@ -96,6 +96,9 @@ struct Entry {
     BuiltShape shape;
     std::unique_ptr<btCollisionObject> body;
     bool in_world = false;
+    bool dirty = false;        // listed in Impl::dirty
+    uint64_t changed_at = 0;   // Impl::passes when the body was last placed or (re)added
+    int next_on_object = -1;  // the slot of the object's next collider
     int group = 0;
     ColliderPose pose;  // where the body was last placed
 };
@@ -106,6 +109,7 @@ struct TriggerPair {
     uint64_t second = 0;
     int a = -1;
     int b = -1;
+    bool touching = false;  // as tested (kept for pairs tested but not overlapping)
     bool operator<(const TriggerPair& o) const {
         return first != o.first ? first < o.first : second < o.second;
     }
@@ -126,7 +130,14 @@ struct PhysicsWorld::Impl {
                  const physics_detail::ShapeKey& key);
     void set_in_world(physics_detail::Entry& entry, bool in);
     void drop(int slot);
+    void mark_dirty(int slot);
+    // Lists the colliders of the objects moved since the last sync, then refreshes what is
+    // listed. Costs nothing when nothing moved.
     void sync();
+    void take_moved();
+    void take_moved_under(Object& object);
+
+    void balance_still_tree();
 
     // Triggers.
     void find_overlaps(std::vector<physics_detail::TriggerPair>& out);
@@ -147,6 +158,13 @@ struct PhysicsWorld::Impl {
     size_t live = 0;
     uint64_t next_serial = 1;
     std::vector<physics_detail::TriggerPair> pairs;  // overlaps in progress, sorted
+    std::vector<int> dirty;                          // slots to refresh at the next sync
+    std::vector<Handle> moved;                       // scratch for the engine's moved objects
+    std::vector<int> terrains;                       // slots of heightfields
+    int still_balanced = 0;                          // still bodies at the last rebalance
+    size_t candidate_pairs = 0;                      // at the last step
+    uint64_t passes = 0;                             // overlap passes done
+    std::vector<physics_detail::TriggerPair> tested, tested_before;  // this pass's, the last's
 };
 
 }  // namespace kvx

@@ -26,9 +26,20 @@ ColliderPose Collider::pose() const {
     const Object& o = object();
     ColliderPose p;
     p.position = o.transform_point(center);
-    if (!upright_) p.rotation = o.rotation();
+    if (!upright_ && shape != ColliderShape::Sphere) p.rotation = o.rotation();
     p.scale = lossy_scale(o);
     return p;
+}
+
+Collider::~Collider() {
+    // Destroyed without its `disabled` hook (before it was ever activated).
+    if (entry_ >= 0 && attached())
+        if (PhysicsWorld* world = PhysicsWorld::of(engine())) world->remove(*this);
+}
+
+void Collider::shape_changed() {
+    if (entry_ >= 0)
+        if (PhysicsWorld* world = PhysicsWorld::of(engine())) world->changed(*this);
 }
 
 void Collider::enabled() {

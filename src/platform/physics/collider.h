@@ -36,9 +36,10 @@ struct ColliderPose {
 // a disabled collider, or one on an inactive object, takes no part in queries or overlaps and
 // its overlaps end without an exit.
 //
-// The shape fields are set while building the scene. They are read again at every physics step,
-// so a change shows at the next one; mesh and grid data are shared and never change in place
-// (give the collider a new one instead).
+// The shape fields are set while building the scene. The world reads them when the collider
+// joins it and again whenever its object moves; after changing one on a collider that already
+// takes part, call shape_changed() so that the next step or query sees it. Mesh and grid data
+// are shared and never change in place (give the collider a new one instead).
 class Collider : public Behaviour {
 public:
     KVX_BEHAVIOUR(Collider)
@@ -53,13 +54,18 @@ public:
     bool is_trigger = false;
 
     // True once the collider has been seen anywhere but where it started (moved, turned, scaled
-    // or teleported). Pairs of colliders that have never moved report no trigger contacts.
+    // or teleported; a sphere turning about its centre stays where it is). Pairs of colliders
+    // that have never moved report no trigger contacts.
     bool has_moved() const { return moved_; }
-    // Where the collider is now, from its object's transform.
+    // Where the collider is now, from its object's transform. Spheres, and the upright capsule
+    // of a character mover, have no rotation.
     ColliderPose pose() const;
+    // The shape fields were changed after the collider joined the world.
+    void shape_changed();
     // The capsule of a character mover stays upright whatever its object's rotation.
     bool upright() const { return upright_; }
 
+    ~Collider() override;
     void enabled() override;
     void disabled() override;
 

@@ -173,7 +173,8 @@ std::vector<PhysicsWorld::Contact> PhysicsWorld::capsule_contacts(const Capsule&
 
 std::optional<float> PhysicsWorld::terrain_height(float x, float z) const {
     std::optional<float> best;
-    for (const Entry& e : impl_->entries) {
+    for (int slot : impl_->terrains) {
+        const Entry& e = impl_->entries[slot];
         if (!e.used || !e.body) continue;
         const Collider* c = e.collider.get();
         if (!c || c->shape != ColliderShape::Heightfield || !c->is_active_and_enabled()) continue;

@@ -78,6 +78,7 @@ int PhysicsWorld::Impl::allocate() {
 
 void PhysicsWorld::Impl::set_in_world(Entry& e, bool in) {
     if (in == e.in_world || !e.body) return;
+    e.changed_at = passes;
     if (in)
         world.addCollisionObject(e.body.get(), e.group, mask_of(e.group));
     else
@@ -99,6 +100,9 @@ void PhysicsWorld::Impl::rebuild(int slot, Collider& c, const ColliderPose& pose
         owner.engine_->log().error("Collider on \"" + c.object().name() + "\" ignored: " + error);
         return;
     }
+    const auto terrain = std::find(terrains.begin(), terrains.end(), slot);
+    if (c.shape != ColliderShape::Heightfield && terrain != terrains.end()) terrains.erase(terrain);
+    if (c.shape == ColliderShape::Heightfield && terrain == terrains.end()) terrains.push_back(slot);
     e.body = std::make_unique<btCollisionObject>();
     e.body->setCollisionShape(e.shape.shape.get());
     e.body->setUserIndex(slot);
@@ -128,6 +132,7 @@ void PhysicsWorld::Impl::refresh(int slot, Collider& c) {
     if (placed) {
         e.body->setWorldTransform(body_transform(pose, e.shape.offset));
         e.pose = pose;
+        e.changed_at = passes;
     }
     if (group != e.group || !e.in_world) {
         set_in_world(e, false);  // the broadphase reads groups only when a body is added
@@ -147,22 +152,65 @@ void PhysicsWorld::Impl::drop(int slot) {
     set_in_world(e, false);
     if (Collider* c = e.collider.get())
         if (c->entry_ == slot) c->entry_ = -1;
+    if (Object* o = e.object.get()) {
+        // Out of the object's chain.
+        if (o->physics_slot() == slot) {
+            o->set_physics_slot(e.next_on_object);
+        } else {
+            for (int s = o->physics_slot(); s >= 0; s = entries[s].next_on_object)
+                if (entries[s].next_on_object == slot) {
+                    entries[s].next_on_object = e.next_on_object;
+                    break;
+                }
+        }
+    }
+    terrains.erase(std::remove(terrains.begin(), terrains.end(), slot), terrains.end());
     e = Entry{};
     free_slots.push_back(slot);
     --live;
 }
 
+void PhysicsWorld::Impl::mark_dirty(int slot) {
+    Entry& e = entries[slot];
+    if (e.dirty) return;
+    e.dirty = true;
+    dirty.push_back(slot);
+}
+
 void PhysicsWorld::Impl::sync() {
-    for (size_t i = 0; i < entries.size(); ++i) {
-        if (!entries[i].used) continue;
-        const int slot = static_cast<int>(i);
-        Collider* c = entries[i].collider.get();
+    take_moved();
+    // Refreshing neither lists nor drops anything but the slot at hand.
+    for (int slot : dirty) {
+        Entry& e = entries[slot];
+        if (!e.dirty) continue;  // dropped since it was listed
+        e.dirty = false;
+        Collider* c = e.collider.get();
         if (!c || !c->is_active_and_enabled()) {
-            drop(slot);  // gone without its hook: destroyed before it was ever activated
+            drop(slot);
             continue;
         }
         refresh(slot, *c);
     }
+    dirty.clear();
+}
+
+void PhysicsWorld::Impl::take_moved() {
+    Engine& engine = *owner.engine_;
+    if (engine.moved_objects.empty()) return;
+    moved.swap(engine.moved_objects);
+    for (Handle h : moved)
+        if (Object* o = Ref<Object>(&engine, h).get()) take_moved_under(*o);
+    for (Handle h : moved)
+        if (Object* o = Ref<Object>(&engine, h).get()) o->clear_moved();
+    moved.clear();
+}
+
+// The object's colliders and those of everything under it, but for objects listed themselves.
+void PhysicsWorld::Impl::take_moved_under(Object& o) {
+    for (int slot = o.physics_slot(); slot >= 0; slot = entries[slot].next_on_object)
+        mark_dirty(slot);
+    for (Object* child : o.children())
+        if (!child->move_listed()) take_moved_under(*child);
 }
 
 Object* PhysicsWorld::Impl::object_of(const btCollisionObject* body) const {
@@ -177,27 +225,55 @@ bool PhysicsWorld::Impl::under(const btCollisionObject* body, const Object* ance
     return false;
 }
 
+void PhysicsWorld::Impl::balance_still_tree() {
+    // Bodies come to rest in the broadphase's tree of still bodies one by one. Many of them in
+    // one place (coins stacked on a cell) grow it into a lopsided chain that every query nearby
+    // walks down, so it is rebuilt whenever it has doubled since the last time.
+    btDbvt& still = broadphase.m_sets[1];
+    if (still.m_leaves < still_balanced / 2) still_balanced = still.m_leaves;
+    if (still.m_leaves <= 2 * still_balanced + 16) return;
+    still.optimizeTopDown();
+    still_balanced = still.m_leaves;
+}
+
 void PhysicsWorld::Impl::find_overlaps(std::vector<TriggerPair>& out) {
     world.computeOverlappingPairs();
+    balance_still_tree();
     btBroadphasePairArray& candidates = world.getPairCache()->getOverlappingPairArray();
+    candidate_pairs = static_cast<size_t>(candidates.size());
+    tested.clear();
     for (int k = 0; k < candidates.size(); ++k) {
         auto* a = static_cast<btCollisionObject*>(candidates[k].m_pProxy0->m_clientObject);
         auto* b = static_cast<btCollisionObject*>(candidates[k].m_pProxy1->m_clientObject);
         const Object* oa = object_of(a);
         const Object* ob = object_of(b);
         if (!oa || !ob || related(oa, ob)) continue;
-        TouchTest test;
-        test.m_closestDistanceThreshold = kTouch;
-        world.contactPairTest(a, b, test);
-        if (!test.touching) continue;
         TriggerPair p;
         p.a = a->getUserIndex();
         p.b = b->getUserIndex();
         if (entries[p.a].serial > entries[p.b].serial) std::swap(p.a, p.b);
         p.first = entries[p.a].serial;
         p.second = entries[p.b].serial;
-        out.push_back(p);
+        // A pair where neither body changed since the last pass touches as it did then (a moved
+        // volume come to rest by a wall is not tested again at every step).
+        bool touching = false;
+        const auto before = std::lower_bound(tested_before.begin(), tested_before.end(), p);
+        if (std::max(entries[p.a].changed_at, entries[p.b].changed_at) < passes &&
+            before != tested_before.end() && !(p < *before)) {
+            touching = before->touching;
+        } else {
+            TouchTest test;
+            test.m_closestDistanceThreshold = kTouch;
+            world.contactPairTest(a, b, test);
+            touching = test.touching;
+        }
+        p.touching = touching;
+        tested.push_back(p);
+        if (touching) out.push_back(p);
     }
+    std::sort(tested.begin(), tested.end());
+    tested.swap(tested_before);
+    ++passes;
     std::sort(out.begin(), out.end());
 }
 
@@ -245,6 +321,7 @@ void PhysicsWorld::attach(Engine& engine) {
     if (PhysicsWorld* previous = of(engine)) previous->detach();
     engine_ = &engine;
     engine.physics_world_step = StepHook{this};
+    engine.track_moved_objects = true;
     // Colliders enabled before the world was there.
     for (const auto& o : engine.objects())
         if (o->alive())
@@ -256,7 +333,15 @@ void PhysicsWorld::detach() {
     if (!engine_) return;
     for (size_t i = 0; i < impl_->entries.size(); ++i) impl_->drop(static_cast<int>(i));
     impl_->pairs.clear();
-    if (of(*engine_) == this) engine_->physics_world_step = nullptr;
+    impl_->dirty.clear();
+    if (of(*engine_) == this) {
+        engine_->physics_world_step = nullptr;
+        // Objects listed but never taken would not be listed again.
+        for (Handle h : engine_->moved_objects)
+            if (Object* o = Ref<Object>(engine_, h).get()) o->clear_moved();
+        engine_->moved_objects.clear();
+        engine_->track_moved_objects = false;
+    }
     engine_ = nullptr;
 }
 
@@ -274,6 +359,8 @@ void PhysicsWorld::add(Collider& c) {
     e.serial = impl_->next_serial++;
     e.collider = engine_->ref(c);
     e.object = c.object().ref();
+    e.next_on_object = c.object().physics_slot();
+    c.object().set_physics_slot(slot);
     c.entry_ = slot;
     if (!c.has_reference_) {
         c.reference_ = c.pose();
@@ -285,6 +372,10 @@ void PhysicsWorld::add(Collider& c) {
 void PhysicsWorld::remove(Collider& c) {
     if (!engine_ || c.entry_ < 0) return;
     impl_->drop(c.entry_);
+}
+
+void PhysicsWorld::changed(Collider& c) {
+    if (engine_ && c.entry_ >= 0) impl_->mark_dirty(c.entry_);
 }
 
 void PhysicsWorld::sync() {
@@ -311,6 +402,10 @@ size_t PhysicsWorld::collider_count() const {
 
 size_t PhysicsWorld::overlap_count() const {
     return impl_->pairs.size();
+}
+
+size_t PhysicsWorld::candidate_pairs() const {
+    return impl_->candidate_pairs;
 }
 
 }  // namespace kvx

@@ -25,12 +25,15 @@ class Object;
 // nothing needs to be registered by hand. The world must not outlive its engine: declare it
 // after the engine, or detach() it first.
 //
-// Each step, the world re-reads every collider's transform (objects moved or teleported by game
-// code included), then finds which trigger pairs overlap and sends `trigger_enter` /
+// Each step, the world re-reads the transforms of the colliders whose objects moved since the last
+// step (teleports by game code included: the engine lists every object whose transform is set),
+// then finds which trigger pairs overlap and sends `trigger_enter` /
 // `trigger_exit` to the behaviours of both objects, each told about the other collider and its
 // object's tag. The rules:
 // - a pair is a trigger volume and any other collider (two triggers count too), on objects that
-//   are not the same or one inside the other; touching counts as overlapping;
+//   are not the same or one inside the other; touching counts as overlapping; the broadphase
+//   never pairs two colliders that have not moved, so volumes stacked in one place cost nothing
+//   until something that moves comes near;
 // - enter once when the overlap begins, exit once when it ends, judged at the steps only: a
 //   collider that jumps over a volume between two steps reports nothing;
 // - a pair where neither collider has ever moved (Collider::has_moved) reports nothing, so a
@@ -55,7 +58,9 @@ public:
 
     // One fixed step (the engine calls it): sync, then trigger enters and exits.
     void step();
-    // Brings the collision world in line with the scene. Queries below do it themselves.
+    // Brings the collision world in line with the scene: refreshes the colliders whose objects
+    // moved, or whose shapes changed, since the last sync, so it costs nothing when nothing did.
+    // raycast() and CharacterMover::move do it themselves.
     void sync();
 
     // The nearest collider along the ray within max_distance (unlimited by default); trigger
@@ -74,10 +79,14 @@ public:
 
     size_t collider_count() const;  // colliders taking part
     size_t overlap_count() const;   // trigger overlaps in progress
+    // Pairs the broadphase handed over at the last step, each tested for contact: only those
+    // with a trigger on one side and a moved collider on the other.
+    size_t candidate_pairs() const;
 
-    // Called by colliders as they are enabled and disabled.
+    // Called by colliders as they are enabled, disabled and reshaped.
     void add(Collider& collider);
     void remove(Collider& collider);
+    void changed(Collider& collider);
 
     // --- Queries for the character mover -----------------------------------------------------
     // These see the world as of the last sync(); they test solid colliders only and skip
