@@ -133,6 +133,22 @@ TEST(SequenceOrder, WithinAFrameSequencesResumeInStartOrder) {
     }
 }
 
+// A sequence stopped between frames leaves its place to a newer one; the order stays by start.
+TEST(SequenceOrder, AStoppedSequencesPlaceTakenByANewOneDoesNotUpsetTheOrder) {
+    Engine engine;
+    World w;
+    Actor& a = engine.create_object("a").add<Actor>();
+    engine.activate_pending();
+    const SequenceId waiting = a.start_sequence(a.Run(w, {"S", Wait::Flag}, 0));
+    a.start_sequence(a.Run(w, {"Y", Wait::Seconds, 1.0 / 60}, 0));
+    a.start_sequence(a.Run(w, {"X", Wait::Frame}, 0));
+    a.start_sequence(a.Run(w, {"Z", Wait::Seconds, 1.0 / 60}, 0));
+    a.stop_sequence(waiting);
+    a.start_sequence(a.Long());
+    engine.frame(1.0 / 60.0);
+    EXPECT_EQ(joined(w.trace), "Y@1 X@1 Z@1");
+}
+
 TEST(SequenceOrder, ASequenceEndsWithItsObjectWhicheverWayItGoes) {
     struct Case {
         const char* what;

@@ -159,8 +159,12 @@ void SequenceScheduler::resume(uint64_t frame, double now) {
     resuming_ = true;
     size_t a = 0;
     size_t b = 0;
-    while (a < walking_.size() || b < due_.size()) {
-        // Merge the two lists by start order.
+    for (;;) {
+        // Merge the two lists by start order. Entries of sequences that ended are passed over
+        // first: their slot may hold a newer sequence, whose order would upset the merge.
+        while (a < walking_.size() && !current(walking_[a])) ++a;
+        while (b < due_.size() && !current(due_[b])) ++b;
+        if (a == walking_.size() && b == due_.size()) break;
         Entry e;
         bool from_due;
         if (b == due_.size() ||
@@ -172,7 +176,6 @@ void SequenceScheduler::resume(uint64_t frame, double now) {
             e = due_[b++];
             from_due = true;
         }
-        if (!current(e)) continue;
         Record& r = records_[e.slot];
         if (r.armed_frame >= frame) {  // waited this very frame: next frame at the earliest
             if (from_due)
