@@ -172,9 +172,9 @@ void BM_ResumeSequences(benchmark::State& state) {
         state.counters["vs_bare"] = std::chrono::duration<double>(t1 - t0).count() /
                                     std::chrono::duration<double>(t3 - t2).count();
     }
-    state.counters["ns_each"] = benchmark::Counter(
-        static_cast<double>(n) * static_cast<double>(state.iterations()),
-        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    state.counters["ns_each"] =
+        benchmark::Counter(static_cast<double>(n) * static_cast<double>(state.iterations()),
+                           benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ResumeSequences)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond);
 

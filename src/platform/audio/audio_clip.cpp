@@ -101,9 +101,10 @@ std::optional<Probe> probe_wav(const std::vector<unsigned char>& b) {
             const uint16_t channels = le16(&b[body + 2]);
             block = le16(&b[body + 12]);
             const uint16_t bits = le16(&b[body + 14]);
-            const bool plain = (tag == 1 && (bits == 8 || bits == 16 || bits == 32)) ||
-                               (tag == 3 && bits == 32);
-            if (!plain || channels == 0 || block == 0 || le32(&b[body + 4]) == 0) return std::nullopt;
+            const bool plain =
+                (tag == 1 && (bits == 8 || bits == 16 || bits == 32)) || (tag == 3 && bits == 32);
+            if (!plain || channels == 0 || block == 0 || le32(&b[body + 4]) == 0)
+                return std::nullopt;
             fmt = Probe{0, static_cast<int>(le32(&b[body + 4]))};
         } else if (std::memcmp(&b[at], "data", 4) == 0) {
             if (!fmt) return std::nullopt;
@@ -228,13 +229,12 @@ std::shared_ptr<ClipFile> ClipFile::open(const std::string& path, std::string* e
         // A kind of file the header does not tell enough about: decoded now.
         auto decoded = decode_audio_memory(bytes.data(), bytes.size(), error);
         if (!decoded) return nullptr;
-        std::shared_ptr<ClipFile> file(
-            new ClipFile({}, decoded->frames(), decoded->sample_rate));
+        std::shared_ptr<ClipFile> file(new ClipFile({}, decoded->frames(), decoded->sample_rate));
         file->data_ = std::make_shared<const ClipData>(std::move(*decoded));
         return file;
     }
-    return std::shared_ptr<ClipFile>(new ClipFile(std::move(bytes), probe->frames,
-                                                  probe->sample_rate));
+    return std::shared_ptr<ClipFile>(
+        new ClipFile(std::move(bytes), probe->frames, probe->sample_rate));
 }
 
 ClipFile::ClipFile(std::vector<unsigned char> bytes, size_t frames, int sample_rate)

@@ -41,8 +41,8 @@ void SequenceScheduler::end(uint32_t slot) {
     release(slot);
 }
 
-SequenceId SequenceScheduler::start(Sequence::handle_type handle, const void* owner,
-                                    uint64_t frame, double now) {
+SequenceId SequenceScheduler::start(Sequence::handle_type handle, const void* owner, uint64_t frame,
+                                    double now) {
     const uint32_t slot = allocate();
     Record& r = records_[slot];
     r.handle = handle;
@@ -60,8 +60,7 @@ SequenceId SequenceScheduler::start(Sequence::handle_type handle, const void* ow
     return SequenceId{(static_cast<uint64_t>(r.generation) << 32) | slot};
 }
 
-void SequenceScheduler::arm(uint32_t slot, uint64_t frame, double now,
-                            std::vector<Entry>& polled) {
+void SequenceScheduler::arm(uint32_t slot, uint64_t frame, double now, std::vector<Entry>& polled) {
     Record& r = records_[slot];
     SequenceWait& wait = r.handle.promise().wait;
     r.kind = wait.kind;
@@ -167,9 +166,8 @@ void SequenceScheduler::resume(uint64_t frame, double now) {
         if (a == walking_.size() && b == due_.size()) break;
         Entry e;
         bool from_due;
-        if (b == due_.size() ||
-            (a < walking_.size() &&
-             records_[walking_[a].slot].order <= records_[due_[b].slot].order)) {
+        if (b == due_.size() || (a < walking_.size() && records_[walking_[a].slot].order <=
+                                                            records_[due_[b].slot].order)) {
             e = walking_[a++];
             from_due = false;
         } else {
@@ -229,8 +227,8 @@ void SequenceScheduler::stop_owned_by(const void* owner) {
 }
 
 bool SequenceScheduler::running(SequenceId id) const {
-    return id && current(Entry{static_cast<uint32_t>(id.value),
-                               static_cast<uint32_t>(id.value >> 32)});
+    return id &&
+           current(Entry{static_cast<uint32_t>(id.value), static_cast<uint32_t>(id.value >> 32)});
 }
 
 void SequenceScheduler::clear() {

@@ -42,7 +42,9 @@ public:
 
 private:
     static constexpr uint32_t kNone = UINT32_MAX;
-    static int64_t bucket_of(double at) { return static_cast<int64_t>(std::floor(at * kBucketsPerSecond)); }
+    static int64_t bucket_of(double at) {
+        return static_cast<int64_t>(std::floor(at * kBucketsPerSecond));
+    }
     // Bucket width of timed waits: 1/1024 s, a fraction of any frame, exact in binary.
     static constexpr double kBucketsPerSecond = 1024.0;
 
