@@ -1,10 +1,20 @@
-// Cold start to the first interactive menu frame: the launch (GameApp), its first frame, and
-// the frames until the main menu's Play button can be pressed. Headless, and in a window with
+// Cold start. Whole processes: the headless game up to its first frame, beside `kvx3 --version`
+// (what starting any process of ours costs). In process: the launch (GameApp), its first frame,
+// and the frames until the main menu's Play button can be pressed, headless and in a window with
 // both renderers when a display is named.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "game_app.h"
 #include "hub_view.h"
@@ -49,7 +59,74 @@ int frames_to_menu(kvx3::GameApp& app, Draw draw) {
     return -1;
 }
 
+extern "C" char** environ;
+
+// Runs the game's executable with these arguments, its output thrown away; the exit status.
+int run_game(const std::vector<std::string>& args) {
+    std::vector<char*> argv;
+    std::string program = KVX3_EXECUTABLE;
+    argv.push_back(program.data());
+    std::vector<std::string> copy = args;
+    for (std::string& a : copy) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (spawned != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A scenario that starts the game (its first frame) and ends.
+const std::string& first_frame_script() {
+    static const std::string path = [] {
+        std::string p = "/tmp/kvx3_first_frame_" + std::to_string(getpid()) + ".scn";
+        std::ofstream(p) << "start\n";
+        return p;
+    }();
+    return path;
+}
+
+const std::vector<std::string> kVersion{"--version"};
+
+std::vector<std::string> headless_start() {
+    return {"--headless", "--data-dir", ":memory:", "--script", first_frame_script()};
+}
+
+void BM_ProcessVersion(benchmark::State& state) {
+    for (auto _ : state)
+        if (run_game(kVersion) != 0) {
+            state.SkipWithError("kvx3 --version failed");
+            return;
+        }
+}
+BENCHMARK(BM_ProcessVersion)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// The counter `vs_version` is the ratio to as many `kvx3 --version` runs, timed here as well.
 void BM_ColdStartHeadless(benchmark::State& state) {
+    const auto args = headless_start();
+    auto t0 = std::chrono::steady_clock::now();
+    for (auto _ : state)
+        if (run_game(args) != 0) {
+            state.SkipWithError("the headless start failed");
+            return;
+        }
+    auto t1 = std::chrono::steady_clock::now();
+    for (int64_t i = 0; i < state.iterations(); ++i) run_game(kVersion);
+    auto t2 = std::chrono::steady_clock::now();
+    state.counters["vs_version"] = std::chrono::duration<double>(t1 - t0).count() /
+                                   std::chrono::duration<double>(t2 - t1).count();
+    std::remove(first_frame_script().c_str());
+}
+BENCHMARK(BM_ColdStartHeadless)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
+
+// In process, to the interactive menu.
+void BM_ColdStartInProcess(benchmark::State& state) {
     int frames = 0;
     for (auto _ : state) {
         kvx3::GameApp app(memory_launch(true));
@@ -61,7 +138,7 @@ void BM_ColdStartHeadless(benchmark::State& state) {
     }
     state.counters["frames"] = frames;
 }
-BENCHMARK(BM_ColdStartHeadless)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_ColdStartInProcess)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 void BM_ColdStartWindowed(benchmark::State& state) {
     if (!kvx::display_named()) {

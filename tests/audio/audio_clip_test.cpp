@@ -86,7 +86,76 @@ TEST(AudioClipDecode, RejectsWhatIsNotSound) {
     EXPECT_NE(error.find("cannot open"), std::string::npos);
 }
 
+// What the library reads from a header without decoding matches what decoding gives, for every
+// sound the game ships.
+TEST(AudioClipDecode, HeaderLengthsMatchTheDecodedSamples) {
+    size_t checked = 0;
+    for (const std::string& folder : {kvx::default_music_dir(), kvx::default_sounds_dir()}) {
+        kvx::Log log;
+        kvx::AudioClipLibrary library(&log, {folder});
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            const std::string name = entry.path().filename().string();
+            const kvx::AudioClip clip = library.get(name);
+            ASSERT_FALSE(clip.decoded()) << name;
+            const double from_header = clip.length();
+            ASSERT_NE(clip.data(), nullptr) << name;
+            EXPECT_DOUBLE_EQ(clip.data()->length(), from_header) << name;
+            EXPECT_TRUE(clip.decoded()) << name;
+            ++checked;
+        }
+        EXPECT_TRUE(log.lines().empty());
+    }
+    EXPECT_GT(checked, 50u);
+}
+
 using AudioClipLibraryTest = ScratchDir;
+
+TEST_F(AudioClipLibraryTest, ClipsAreDecodedAtTheirFirstUseOrAheadOfIt) {
+    kvx::Log log;
+    kvx::AudioClipLibrary library(&log, {kvx::default_music_dir(), kvx::default_sounds_dir()});
+    const kvx::AudioClip music = library.get("menu_music.ogg");
+    const kvx::AudioClip effect = library.get("plop.wav");
+    // Read, not decoded: the length comes from the header.
+    EXPECT_EQ(library.decoded(), 0u);
+    EXPECT_TRUE(music.audible());
+    EXPECT_GT(music.length(), 20.0);
+    EXPECT_FALSE(music.decoded());
+    ASSERT_NE(effect.data(), nullptr);  // a first play decodes it
+    EXPECT_EQ(library.decoded(), 1u);
+
+    library.get("season1_music.ogg");
+    library.decode_ahead();
+    library.finish_decoding();
+    EXPECT_EQ(library.decoded(), 3u);
+    EXPECT_TRUE(music.decoded());
+    library.decode_ahead();  // nothing new: nothing to do
+    EXPECT_TRUE(log.lines().empty());
+}
+
+// A file whose header reads well but whose body does not decode is found out at its first play:
+// one warning line then, and silence from there on.
+TEST_F(AudioClipLibraryTest, ABodyThatDoesNotDecodeWarnsOnceAtTheFirstPlay) {
+    std::ifstream in(kvx::default_music_dir() + "menu_music.ogg", std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    ASSERT_GT(bytes.size(), 4000u);
+    for (size_t i = 100; i < 4000; ++i) bytes[i] = 'x';  // the codebooks, after the first page
+    write("damaged.ogg", bytes);
+    for (bool ahead : {false, true}) {
+        kvx::Log log;
+        kvx::AudioClipLibrary library(&log, {dir()});
+        const kvx::AudioClip clip = library.get("damaged.ogg");
+        EXPECT_TRUE(log.lines().empty());
+        if (ahead) {
+            library.decode_ahead();
+            library.finish_decoding();
+            EXPECT_TRUE(log.lines().empty()) << "the worker writes no line";
+        }
+        for (int i = 0; i < 3; ++i) EXPECT_EQ(clip.data(), nullptr);
+        EXPECT_EQ(count_lines(log, "Audio clip damaged.ogg is silent"), 1u) << ahead;
+        EXPECT_FALSE(clip.audible());
+        EXPECT_EQ(clip.length(), 0.0);
+    }
+}
 
 TEST_F(AudioClipLibraryTest, FindsClipsInTheFoldersInOrderAndCachesThem) {
     kvx::Log log;

@@ -85,6 +85,10 @@ TEST_F(OpenAlTest, WindowedGamePlaysThroughOpenAl) {
         return std::string("none");
     };
     EXPECT_EQ(music_state(), "playing");
+    // The scene's other clips are decoded ahead of their first play.
+    app.audio_clips().finish_decoding();
+    EXPECT_GT(app.audio_clips().cached(), 1u);
+    EXPECT_EQ(app.audio_clips().decoded(), app.audio_clips().cached());
     // A loop that steps the engine itself (as the window does) is heard too, and the engine's
     // pause signal pauses it.
     app.engine().frame(0.02);

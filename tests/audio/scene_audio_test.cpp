@@ -42,6 +42,20 @@ protected:
 
 }  // namespace
 
+// Without an audio output nothing is decoded: a headless start reads its clips' headers only.
+TEST_F(SceneAudioTest, AHeadlessGameDecodesNothing) {
+    app.store().set_string(keys::GDPR_Accept, "gacc");
+    app.start();
+    app.seconds(1.0);
+    click("Button_Menu_Play");
+    app.seconds(1.0);
+    app.engine().load_now(1);
+    app.seconds(1.0);
+    EXPECT_GT(app.audio_clips().cached(), 8u);
+    EXPECT_EQ(app.audio_clips().decoded(), 0u);
+    no_audio_complaints();
+}
+
 TEST_F(SceneAudioTest, MenuMusicFollowsTheLevelChoicePages) {
     app.store().set_string(keys::GDPR_Accept, "gacc");  // no consent panel over the menu
     app.start();

@@ -3,12 +3,12 @@
 #include <SDL.h>
 #include <stb_vorbis.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "platform/audio/sample_pool.h"
@@ -20,6 +20,101 @@ namespace {
 
 void set_error(std::string* error, std::string text) {
     if (error) *error = std::move(text);
+}
+
+// Every sound file is read here, whole.
+bool read_sound_file(const std::string& path, std::vector<unsigned char>& bytes,
+                     std::string* error) {
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    if (!in) {
+        set_error(error, "cannot open " + path);
+        return false;
+    }
+    const std::streamoff size = in.tellg();
+    in.seekg(0);
+    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
+    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+        set_error(error, "cannot read " + path);
+        return false;
+    }
+    return true;
+}
+
+uint32_t le32(const unsigned char* p) {
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 |
+           static_cast<uint32_t>(p[2]) << 16 | static_cast<uint32_t>(p[3]) << 24;
+}
+uint16_t le16(const unsigned char* p) {
+    return static_cast<uint16_t>(p[0] | p[1] << 8);
+}
+
+// What a header says without decoding: frames and rate.
+struct Probe {
+    size_t frames = 0;
+    int sample_rate = 0;
+};
+
+// An Ogg Vorbis stream: rate from the identification header on the first page, length from the
+// granule position of the stream's last page.
+std::optional<Probe> probe_ogg(const std::vector<unsigned char>& b, std::string* error) {
+    constexpr size_t kPageHeader = 27;
+    auto page_ok = [&](size_t at) {
+        return at + kPageHeader <= b.size() && std::memcmp(&b[at], "OggS", 4) == 0 &&
+               b[at + 4] == 0;
+    };
+    if (!page_ok(0)) {
+        set_error(error, "not a readable Ogg Vorbis stream");
+        return std::nullopt;
+    }
+    const size_t packet = kPageHeader + b[26];
+    if (packet + 16 > b.size() || b[packet] != 1 || std::memcmp(&b[packet + 1], "vorbis", 6) != 0 ||
+        b[packet + 11] == 0 || le32(&b[packet + 12]) == 0) {
+        set_error(error, "not a readable Ogg Vorbis stream");
+        return std::nullopt;
+    }
+    const uint32_t serial = le32(&b[14]);
+    for (size_t at = b.size() - kPageHeader + 1; at-- > 0;) {
+        if (!page_ok(at) || le32(&b[at + 14]) != serial) continue;
+        const uint64_t granule = static_cast<uint64_t>(le32(&b[at + 6])) |
+                                 static_cast<uint64_t>(le32(&b[at + 10])) << 32;
+        if (granule == UINT64_MAX) continue;  // a page on which no packet ends
+        if (granule > static_cast<uint64_t>(INT32_MAX)) break;
+        return Probe{static_cast<size_t>(granule), static_cast<int>(le32(&b[packet + 12]))};
+    }
+    set_error(error, "not a readable Ogg Vorbis stream");
+    return std::nullopt;
+}
+
+// A WAV file of plain or float samples: its format and data chunks. Nothing for other sample
+// formats (the caller decodes those at once) and for a file without both chunks.
+std::optional<Probe> probe_wav(const std::vector<unsigned char>& b) {
+    size_t at = 12;
+    std::optional<Probe> fmt;
+    size_t block = 0;
+    while (at + 8 <= b.size()) {
+        const uint32_t size = le32(&b[at + 4]);
+        const size_t body = at + 8;
+        const size_t have = std::min<size_t>(size, b.size() - body);
+        if (std::memcmp(&b[at], "fmt ", 4) == 0 && have >= 16) {
+            uint16_t tag = le16(&b[body]);
+            if (tag == 0xFFFE && have >= 26) tag = le16(&b[body + 24]);  // extensible
+            const uint16_t channels = le16(&b[body + 2]);
+            block = le16(&b[body + 12]);
+            const uint16_t bits = le16(&b[body + 14]);
+            const bool plain =
+                (tag == 1 && (bits == 8 || bits == 16 || bits == 32)) || (tag == 3 && bits == 32);
+            if (!plain || channels == 0 || block == 0 || le32(&b[body + 4]) == 0)
+                return std::nullopt;
+            fmt = Probe{0, static_cast<int>(le32(&b[body + 4]))};
+        } else if (std::memcmp(&b[at], "data", 4) == 0) {
+            if (!fmt) return std::nullopt;
+            fmt->frames = have / block;
+            return fmt;
+        }
+        at = body + size + (size & 1);
+        if (at < body) break;  // size overflow
+    }
+    return std::nullopt;
 }
 
 std::optional<ClipData> decode_ogg(const void* bytes, size_t size, std::string* error) {
@@ -110,17 +205,69 @@ std::optional<ClipData> decode_audio_memory(const void* bytes, size_t size, std:
 }
 
 std::optional<ClipData> decode_audio_file(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        set_error(error, "cannot open " + path);
-        return std::nullopt;
-    }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        set_error(error, "cannot read " + path);
-        return std::nullopt;
-    }
+    std::vector<unsigned char> bytes;
+    if (!read_sound_file(path, bytes, error)) return std::nullopt;
     return decode_audio_memory(bytes.data(), bytes.size(), error);
+}
+
+// --- Files decoded when first needed -----------------------------------------------------------
+
+std::shared_ptr<ClipFile> ClipFile::open(const std::string& path, std::string* error) {
+    std::vector<unsigned char> bytes;
+    if (!read_sound_file(path, bytes, error)) return nullptr;
+    const bool ogg = bytes.size() >= 4 && std::memcmp(bytes.data(), "OggS", 4) == 0;
+    const bool wav = bytes.size() >= 12 && std::memcmp(bytes.data(), "RIFF", 4) == 0 &&
+                     std::memcmp(bytes.data() + 8, "WAVE", 4) == 0;
+    std::optional<Probe> probe;
+    if (ogg) {
+        probe = probe_ogg(bytes, error);
+        if (!probe) return nullptr;
+    } else if (wav) {
+        probe = probe_wav(bytes);
+    }
+    if (!probe) {
+        // A kind of file the header does not tell enough about: decoded now.
+        auto decoded = decode_audio_memory(bytes.data(), bytes.size(), error);
+        if (!decoded) return nullptr;
+        std::shared_ptr<ClipFile> file(new ClipFile({}, decoded->frames(), decoded->sample_rate));
+        file->data_ = std::make_shared<const ClipData>(std::move(*decoded));
+        return file;
+    }
+    return std::shared_ptr<ClipFile>(
+        new ClipFile(std::move(bytes), probe->frames, probe->sample_rate));
+}
+
+ClipFile::ClipFile(std::vector<unsigned char> bytes, size_t frames, int sample_rate)
+    : bytes_(std::move(bytes)), frames_(frames), sample_rate_(sample_rate) {}
+
+bool ClipFile::decoded() const {
+    std::lock_guard lock(mutex_);
+    return static_cast<bool>(data_);
+}
+
+bool ClipFile::decode() {
+    std::lock_guard lock(mutex_);
+    if (data_) return true;
+    if (failed_) return false;
+    std::string why;
+    if (auto decoded = decode_audio_memory(bytes_.data(), bytes_.size(), &why)) {
+        data_ = std::make_shared<const ClipData>(std::move(*decoded));
+    } else {
+        failure_ = why.empty() ? "cannot be decoded" : why;
+        failed_ = true;
+    }
+    bytes_ = {};
+    return !failed_;
+}
+
+std::shared_ptr<const ClipData> ClipFile::data(Log* log, std::string_view name) {
+    decode();
+    std::lock_guard lock(mutex_);
+    if (failed_ && !reported_) {
+        reported_ = true;
+        if (log) log->warning("Audio clip " + std::string(name) + " is silent: " + failure_);
+    }
+    return data_;
 }
 
 std::string default_music_dir() {
@@ -134,10 +281,59 @@ std::string default_music_dir() {
 AudioClipLibrary::AudioClipLibrary(Log* log, std::vector<std::string> folders)
     : log_(log), folders_(std::move(folders)) {}
 
+AudioClipLibrary::~AudioClipLibrary() {
+    {
+        std::lock_guard lock(queue_mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    queue_changed_.notify_all();
+    if (worker_.joinable()) worker_.join();
+}
+
+size_t AudioClipLibrary::decoded() const {
+    size_t n = 0;
+    for (const auto& [name, clip] : clips_) n += clip.decoded() ? 1 : 0;
+    return n;
+}
+
+void AudioClipLibrary::decode_ahead() {
+    if (fresh_.empty()) return;
+    {
+        std::lock_guard lock(queue_mutex_);
+        for (auto& file : fresh_) queue_.push_back(std::move(file));
+    }
+    fresh_.clear();
+    if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
+    queue_changed_.notify_all();
+}
+
+void AudioClipLibrary::finish_decoding() {
+    std::unique_lock lock(queue_mutex_);
+    queue_changed_.wait(lock, [this] { return queue_.empty() && !busy_; });
+}
+
+void AudioClipLibrary::work() {
+    std::unique_lock lock(queue_mutex_);
+    for (;;) {
+        queue_changed_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_) return;
+        std::shared_ptr<ClipFile> file = std::move(queue_.front());
+        queue_.pop_front();
+        busy_ = true;
+        lock.unlock();
+        file->decode();  // a failure is reported by the main thread, at the first play
+        file.reset();
+        lock.lock();
+        busy_ = false;
+        queue_changed_.notify_all();
+    }
+}
+
 AudioClip AudioClipLibrary::get(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second;
     std::string reason = "not found";
-    std::shared_ptr<const ClipData> data;
+    std::shared_ptr<ClipFile> file;
     // A name without an extension may be either kind of file.
     std::vector<std::string> candidates{std::string(name)};
     if (std::filesystem::path(std::string(name)).extension().empty())
@@ -163,15 +359,14 @@ AudioClip AudioClipLibrary::get(std::string_view name) {
         }
         if (!path) continue;
         std::string why;
-        if (auto decoded = decode_audio_file(*path, &why)) {
-            data = std::make_shared<const ClipData>(std::move(*decoded));
-        } else {
-            reason = why;
-        }
+        file = ClipFile::open(*path, &why);
+        if (!file) reason = why;
         break;
     }
-    if (!data && log_) log_->warning("Audio clip " + std::string(name) + " is silent: " + reason);
-    AudioClip clip(std::string(name), std::move(data));
+    if (!file && log_) log_->warning("Audio clip " + std::string(name) + " is silent: " + reason);
+    if (file && !file->decoded()) fresh_.push_back(file);
+    AudioClip clip = file ? AudioClip(std::string(name), std::move(file), log_)
+                          : AudioClip(std::string(name), nullptr);
     clips_.emplace(std::string(name), clip);
     return clip;
 }

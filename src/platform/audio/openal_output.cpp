@@ -132,6 +132,8 @@ std::vector<OpenAlAudioOutput::VoiceState> OpenAlAudioOutput::voices() const {
 }
 
 void AudioOutputDriver::after_frame() {
+    // Clips of a scene just built start decoding now, ahead of their first play.
+    if (AudioClipLibrary* clips = engine().services().audio_clips) clips->decode_ahead();
     if (output) output->update(engine());
 }
 

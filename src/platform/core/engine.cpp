@@ -7,9 +7,8 @@ namespace kvx {
 
 namespace {
 constexpr double kTimeEpsilon = 1e-9;  // absorbs rounding when frame lengths add up to a step
-// Waits and delayed destructions are given in seconds that are often single-precision settings:
-// 0.2f reads as 0.2000000030, which must not cost a frame.
-constexpr double kWaitEpsilon = 1e-6;
+// Delayed destructions, like waits, are often given as single-precision settings.
+constexpr double kWaitEpsilon = SequenceScheduler::kWaitEpsilon;
 }
 
 void* engine_resolve(const Engine* engine, Handle handle) {
@@ -37,8 +36,6 @@ void Engine::shutdown() {
     for (auto& o : objects_)
         if (o->alive_ && !o->parent_) collect_subtree(*o, all);
     destroy_objects(std::move(all));
-    for (auto& r : sequences_)
-        if (r.handle) r.handle.destroy();
     sequences_.clear();
 }
 
@@ -176,14 +173,20 @@ void Engine::queue_first_frame(Behaviour& b) {
 }
 
 void Engine::on_active_changed(Object& object, bool active) {
-    if (object.awaiting_activation_) return;  // the activation pass will see it
+    auto stop_sequences = [&] {
+        for (const auto& c : object.components_)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) stop_sequences_of(*b);
+    };
+    if (object.awaiting_activation_) {  // the activation pass will see it
+        if (!active) stop_sequences();
+        return;
+    }
     if (active) {
         run_created(object);
         if (object.active_in_hierarchy_) run_enabled(object);
     } else {
         run_disabled(object);
-        for (const auto& c : object.components_)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) stop_sequences_of(*b);
+        stop_sequences();
     }
 }
 
@@ -389,107 +392,35 @@ bool Engine::invoke_enabled(Object& object, std::string_view name, const OpArg& 
 
 // --- Sequences ---------------------------------------------------------------------------------
 
-void Engine::arm(Running& r) {
-    auto& wait = r.handle.promise().wait;
-    r.kind = wait.kind;
-    r.after_frame = time_.frame_count;
-    r.resume_at = time_.time + wait.seconds;
-    r.predicate = std::move(wait.predicate);
-    wait = {};
-}
-
 SequenceId Engine::start_sequence(Behaviour& owner, Sequence sequence) {
     if (!sequence.valid() || sequence.done()) return {};
     if (!owner.alive_ || !owner.object_->active_in_hierarchy_) {
         log_.warning("Sequence not started: its object is inactive or gone");
         return {};
     }
-    Running r;
-    r.id = SequenceId{next_sequence_++};
-    r.handle = sequence.release();
-    r.owner = &owner;
-    r.owner_handle = owner.self_;
-    arm(r);
-    sequences_.push_back(std::move(r));
-    return sequences_.back().id;
-}
-
-void Engine::end_sequence(Running& r) {
-    if (r.handle == resuming_)
-        resuming_ended_ = true;
-    else
-        r.handle.destroy();
-    r.handle = {};
+    return sequences_.start(sequence.release(), &owner, time_.frame_count, time_.time);
 }
 
 void Engine::stop_sequence(SequenceId id) {
-    for (auto& r : sequences_)
-        if (r.id == id && r.handle) end_sequence(r);
+    sequences_.stop(id);
 }
 
 void Engine::stop_sequences_of(const Behaviour& owner) {
-    for (auto& r : sequences_)
-        if (r.owner == &owner && r.handle) end_sequence(r);
+    sequences_.stop_owned_by(&owner);
 }
 
 bool Engine::sequence_running(SequenceId id) const {
-    for (const auto& r : sequences_)
-        if (r.id == id) return static_cast<bool>(r.handle);
-    return false;
+    return sequences_.running(id);
 }
 
 size_t Engine::live_sequences() const {
-    size_t n = 0;
-    for (const auto& r : sequences_)
-        if (r.handle) ++n;
-    return n;
+    return sequences_.live();
 }
 
 void Engine::resume_sequences() {
-    const size_t count = sequences_.size();
-    for (size_t i = 0; i < count; ++i) {
-        Running& r = sequences_[i];
-        if (!r.handle) continue;
-        if (!resolve(r.owner_handle) || !r.owner->object_->active_in_hierarchy_) {
-            r.handle.destroy();
-            r.handle = {};
-            continue;
-        }
-        if (time_.frame_count <= r.after_frame) continue;
-        bool ready = false;
-        switch (r.kind) {
-            case SequenceWait::Kind::None:
-            case SequenceWait::Kind::NextFrame:
-                ready = true;
-                break;
-            case SequenceWait::Kind::Seconds:
-                ready = time_.time + kWaitEpsilon >= r.resume_at;
-                break;
-            case SequenceWait::Kind::Until:
-                ready = !r.predicate || r.predicate();
-                break;
-        }
-        if (!ready) continue;
-        auto h = r.handle;
-        resuming_ = h;
-        resuming_ended_ = false;
-        h.resume();  // may start sequences: `sequences_` can grow, so re-find by index
-        resuming_ = {};
-        Running& again = sequences_[i];
-        if (!again.handle) {  // stopped from inside: free it now that it has suspended
-            if (resuming_ended_) h.destroy();
-            continue;
-        }
-        if (h.done()) {
-            h.destroy();
-            again.handle = {};
-        } else {
-            arm(again);
-        }
-    }
-    sequences_.erase(std::remove_if(sequences_.begin(), sequences_.end(),
-                                    [](const Running& r) { return !r.handle; }),
-                     sequences_.end());
+    // A wake reads nothing of the owner: deactivation and destruction end an object's sequences
+    // at once (on_active_changed, destroy_objects).
+    sequences_.resume(time_.frame_count, time_.time);
 }
 
 // --- The frame ---------------------------------------------------------------------------------

@@ -14,6 +14,7 @@
 #include "platform/core/random.h"
 #include "platform/core/scenes.h"
 #include "platform/core/sequence.h"
+#include "platform/core/sequence_scheduler.h"
 #include "platform/core/services.h"
 #include "platform/core/time.h"
 #include "platform/input/input.h"
@@ -151,29 +152,12 @@ private:
         uint32_t generation = 1;
         void* target = nullptr;
     };
-    struct Running {
-        SequenceId id;
-        Sequence::handle_type handle;
-        Behaviour* owner;
-        Handle owner_handle;
-        SequenceWait::Kind kind = SequenceWait::Kind::None;
-        double resume_at = 0.0;
-        uint64_t after_frame = 0;
-        std::function<bool()> predicate;
-    };
-    // Ends a sequence. The one being resumed right now (it stopped itself, or switched its own
-    // object off) is only marked, and freed once it has suspended.
-    void end_sequence(Running& r);
-    Sequence::handle_type resuming_{};
-    bool resuming_ended_ = false;
-
     Handle issue(void* target);
     void retire(Handle handle);
     void register_component(Object& object, Component& component, uint32_t hooks);
     void collect_receivers(Object& object, std::string_view name,
                            std::vector<Object::Receiver>& out) const;
     bool deliver(Object& object, std::string_view name, const OpArg& arg, bool enabled_only);
-    void arm(Running& running);
     void run_created(Object& object);
     void run_enabled(Object& object);
     void run_disabled(Object& object);
@@ -205,8 +189,7 @@ private:
     uint64_t next_order_ = 1;
     std::array<std::vector<Behaviour*>, ListCount> lists_;
     std::vector<Handle> first_frame_queue_;
-    std::vector<Running> sequences_;
-    uint64_t next_sequence_ = 1;
+    SequenceScheduler sequences_;
 
     int scene_index_ = -1;
     std::string scene_name_;

@@ -9,9 +9,9 @@
 namespace kvx {
 
 // What a suspended sequence waits for. Waits are recorded relative to the moment they are made;
-// the scheduler turns them into absolute moments.
+// the scheduler turns them into absolute moments. Only `until` sets the predicate.
 struct SequenceWait {
-    enum class Kind { None, Seconds, NextFrame, Until };
+    enum class Kind : uint8_t { None, Seconds, NextFrame, Until };
     Kind kind = Kind::None;
     double seconds = 0.0;
     std::function<bool()> predicate;
@@ -61,26 +61,41 @@ private:
 
 namespace detail {
 struct WaitAwaiter {
-    SequenceWait wait;
-    bool await_ready() const noexcept {
-        return wait.kind == SequenceWait::Kind::Until && wait.predicate && wait.predicate();
+    SequenceWait::Kind kind;
+    double seconds;
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::handle_type h) const noexcept {
+        SequenceWait& w = h.promise().wait;
+        w.kind = kind;
+        w.seconds = seconds;
+        if (w.predicate) w.predicate = nullptr;
     }
-    void await_suspend(Sequence::handle_type h) noexcept { h.promise().wait = std::move(wait); }
+    void await_resume() const noexcept {}
+};
+struct UntilAwaiter {
+    std::function<bool()> predicate;
+    bool await_ready() const { return predicate && predicate(); }
+    void await_suspend(Sequence::handle_type h) noexcept {
+        SequenceWait& w = h.promise().wait;
+        w.kind = SequenceWait::Kind::Until;
+        w.seconds = 0.0;
+        w.predicate = std::move(predicate);
+    }
     void await_resume() const noexcept {}
 };
 }  // namespace detail
 
 // Wait this many seconds of scaled game time; resumes on the first frame at which they have passed.
 inline detail::WaitAwaiter wait(double seconds) {
-    return {{SequenceWait::Kind::Seconds, seconds, {}}};
+    return {SequenceWait::Kind::Seconds, seconds};
 }
 // Wait until the next frame.
 inline detail::WaitAwaiter next_frame() {
-    return {{SequenceWait::Kind::NextFrame, 0.0, {}}};
+    return {SequenceWait::Kind::NextFrame, 0.0};
 }
 // Wait, checking once a frame, until the predicate holds.
-inline detail::WaitAwaiter until(std::function<bool()> predicate) {
-    return {{SequenceWait::Kind::Until, 0.0, std::move(predicate)}};
+inline detail::UntilAwaiter until(std::function<bool()> predicate) {
+    return {std::move(predicate)};
 }
 
 // Identifies a started sequence, for stopping it early.
