@@ -12,6 +12,7 @@
 #include <system_error>
 
 #include "platform/audio/sample_pool.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 namespace kvx {
@@ -110,17 +111,13 @@ std::optional<ClipData> decode_audio_memory(const void* bytes, size_t size, std:
 }
 
 std::optional<ClipData> decode_audio_file(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        set_error(error, "cannot open " + path);
+    const FileBytes file = read_file_bytes(path);
+    if (!file.ok()) {
+        set_error(error, file.fault == FileFault::missing ? "cannot open " + path
+                                                          : path + " " + file.reason);
         return std::nullopt;
     }
-    std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        set_error(error, "cannot read " + path);
-        return std::nullopt;
-    }
-    return decode_audio_memory(bytes.data(), bytes.size(), error);
+    return decode_audio_memory(file.bytes.data(), file.bytes.size(), error);
 }
 
 std::string default_music_dir() {

@@ -1,4 +1,5 @@
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -74,7 +75,7 @@ Attempt try_open(const std::string& path, int busy_timeout_ms) {
     sqlite3* db = nullptr;
     int rc =
         sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
-    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    if (rc != SQLITE_OK) return fail_rc(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busy_timeout_ms);
 
@@ -114,10 +115,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log,
                                                const SqliteStoreOptions& options) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
-    auto report = [&](const std::string& line) {
-        log.error(line);
-        if (options.echo_errors_to_stderr) std::fprintf(stderr, "%s\n", line.c_str());
-    };
+    store->echo_errors_ = options.echo_errors_to_stderr;
+    store->busy_timeout_ms_ = options.busy_timeout_ms;
     auto attempt = [&]() {
         Attempt a = try_open(path, options.busy_timeout_ms);
         if (a.fault == Fault::none) {
@@ -126,30 +125,72 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
         }
         return a;
     };
+    // Whether the file is there before SQLite creates it: a folder that had no progress yet can
+    // take the changes of this run later without overwriting anything.
+    const bool existed = ::access(path.c_str(), F_OK) == 0;
     const std::string in_memory = "; working in memory, progress will not be saved";
 
     Attempt first = attempt();
-    if (first.fault == Fault::none) return store;
+    if (first.fault == Fault::none) {
+        // SQLite falls back to reading only when the file or its folder cannot be written (a
+        // read-only file system still holding the journal of a killed run).
+        if (sqlite3_db_readonly(store->db_, "main") == 1) {
+            store->read_only_ = true;
+            store->may_reconnect_ = true;
+            const int error = write_access_error(path);
+            store->set_trouble(SaveTrouble::read_only,
+                               std::string("opened read-only: ") +
+                                   (error ? std::strerror(error) : "the file cannot be written"));
+        }
+        return store;
+    }
     const std::string failed = "Store: " + path + " could not be opened (" + first.reason + ")";
     if (first.fault == Fault::unusable) {
-        report(failed + in_memory);
+        const int error = write_access_error(path);
+        const bool read_only = error == EROFS || error == EACCES || error == EPERM;
+        if (!existed && read_only) {
+            // Nothing on disk to lose: the changes wait in memory until the folder is writable.
+            store->may_reconnect_ = true;
+            store->set_trouble(SaveTrouble::read_only, first.reason);
+            return store;
+        }
+        store->report(failed + in_memory);
+        store->trouble_ = read_only ? SaveTrouble::read_only : SaveTrouble::other;
         return store;
     }
 
     std::string move_error;
     const std::string moved = move_aside(path, std::time(nullptr), move_error);
     if (moved.empty()) {
-        report(failed + " nor moved aside (" + move_error + ")" + in_memory);
+        store->report(failed + " nor moved aside (" + move_error + ")" + in_memory);
+        store->trouble_ = SaveTrouble::other;
         return store;
     }
     Attempt fresh = attempt();
     if (fresh.fault == Fault::none) {
-        report(failed + "; moved aside to " + moved + ", starting fresh");
+        store->report(failed + "; moved aside to " + moved + ", starting fresh");
         return store;
     }
-    report(failed + "; moved aside to " + moved + ", but a fresh one could not be created (" +
-           fresh.reason + ")" + in_memory);
+    store->report(failed + "; moved aside to " + moved + ", but a fresh one could not be created (" +
+                  fresh.reason + ")" + in_memory);
+    store->trouble_ = SaveTrouble::other;
     return store;
+}
+
+bool SqliteStore::reconnect() {
+    if (!may_reconnect_) return false;
+    // The old connection goes first: SQLite shares one journal index per file within a process,
+    // and a read-only one would make the new connection read-only too.
+    close();
+    Attempt a = try_open(path_, busy_timeout_ms_);
+    if (a.fault != Fault::none) return false;
+    db_ = a.db;
+    if (prepare_writes() != SQLITE_OK) {
+        close();
+        return false;
+    }
+    read_only_ = sqlite3_db_readonly(db_, "main") == 1;
+    return !read_only_;
 }
 
 }  // namespace kvx
