@@ -1,10 +1,14 @@
 // The kvx3 executable: exit statuses and the one-line errors, as a shell sees them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 
 namespace {
@@ -51,6 +55,7 @@ TEST(Main, BadCommandLinesExitTwoWithOneLine) {
         {"--seed x", "kvx3: bad number for --seed: x (see --help)\n"},
         {"--headless --data-dir :memory: --script /nonexistent/x.scn",
          "kvx3: cannot open script /nonexistent/x.scn: No such file or directory\n"},
+        {"--headless --data-dir :memory: --script /", "kvx3: cannot open script /: is a directory\n"},
     };
     for (const auto& c : cases) {
         Result r = run_kvx3(c.args, kStderrOnly);
@@ -87,3 +92,43 @@ TEST(Main, TheDemoScenarioPlaysHeadless) {
 }
 
 }  // namespace
+
+// A game holding a data folder keeps a second one out of it: one line, status 2, nothing written.
+TEST(Main, ASecondGameOnTheSameDataFolderStopsAtOnce) {
+    const std::string dir = ::testing::TempDir() + "/kvx3-two-games";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string args = "--headless --data-dir " + dir + " --script -";
+    const std::string cmd = std::string("'") + KVX3_EXE + "' " + args + " >/dev/null 2>&1";
+    FILE* first = popen(cmd.c_str(), "w");
+    ASSERT_NE(first, nullptr);
+    std::fputs("start\nstore set-int SaveTotalScore 57\n", first);
+    std::fflush(first);
+    // Until the first game holds the lock.
+    const std::string lock_path = dir + "/kvx3.lock";
+    bool held = false;
+    for (int i = 0; i < 500 && !held; ++i) {
+        const int fd = open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+            close(fd);
+        }
+        if (!held) usleep(10000);
+    }
+    ASSERT_TRUE(held) << "the first game never took the folder";
+    const auto log_size = [&] { return std::filesystem::file_size(dir + "/kvx3.log"); };
+    const auto before = log_size();
+
+    Result second = run_kvx3(args, "2>&1 >/dev/null <<'EOF'\nstart\nstore set-int SaveTotalScore 5\nEOF");
+    EXPECT_EQ(second.status, 2);
+    EXPECT_EQ(second.output, "kvx3: another game is already running with the data folder " + dir +
+                                 "; close it first (one game per data folder)\n");
+    EXPECT_EQ(log_size(), before) << "the second game wrote to the log";
+
+    std::fputs("expect store SaveTotalScore 57\n", first);
+    EXPECT_EQ(pclose(first), 0);
+    // The folder is free again once the first game has ended.
+    Result third = run_kvx3(args, "<<'EOF'\nstart\nexpect store SaveTotalScore 57\nEOF");
+    EXPECT_EQ(third.status, 0) << third.output;
+    std::filesystem::remove_all(dir);
+}
