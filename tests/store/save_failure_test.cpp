@@ -109,6 +109,26 @@ TEST_F(SaveFailureTest, AReadOnlyFolderHoldingAKilledRunsJournal) {
     EXPECT_EQ(open()->get_int("SaveTotalScore"), 157);
 }
 
+TEST_F(SaveFailureTest, AReadOnlyFolderHoldingOnlyTheDatabase) {
+    open()->set_int("SaveTotalScore", 100);  // closed cleanly: no journal left beside it
+    ASSERT_FALSE(std::filesystem::exists(path + "-wal"));
+    ASSERT_TRUE(disk.set_read_only(true));
+
+    // SQLite cannot make the journal's index here; the file is still read, not hidden.
+    auto store = open();
+    EXPECT_EQ(store->get_int("SaveTotalScore"), 100);
+    EXPECT_EQ(store->save_trouble(), SaveTrouble::read_only);
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "Store: progress can't be saved to " + path +
+                               " (opened read-only: Read-only file system); keeping the changes "
+                               "in memory and trying again every few seconds");
+    bank(*store, 57);
+    ASSERT_TRUE(disk.set_read_only(false));
+    EXPECT_TRUE(store->retry_pending());
+    store.reset();
+    EXPECT_EQ(open()->get_int("SaveTotalScore"), 157);
+}
+
 TEST_F(SaveFailureTest, AReadOnlyFolderWithNoProgressYet) {
     ASSERT_TRUE(disk.set_read_only(true));
     auto store = open();

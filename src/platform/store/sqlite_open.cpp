@@ -1,10 +1,13 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
+#include <system_error>
 
 #include "platform/store/move_aside.h"
 #include "platform/store/sqlite_attempt.h"
@@ -71,10 +74,31 @@ Attempt inspect(sqlite3* db, bool& fresh) {
     return ready(db);
 }
 
-Attempt try_open(const std::string& path, int busy_timeout_ms) {
+// A file name as an SQLite URI path: everything but the plainest characters percent-encoded.
+std::string uri_path(const std::string& path) {
+    static const char* hex = "0123456789ABCDEF";
+    std::string out;
+    for (const unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '_' || c == '.' || c == '~') {
+            out += static_cast<char>(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
+// `snapshot`: reads the file as it stands, for a folder where nothing can be written, not even
+// the journal's index (SQLite then cannot open a WAL database any other way). Only right when
+// there is no journal beside the file, whose commits it would not see.
+Attempt try_open(const std::string& path, int busy_timeout_ms, bool snapshot = false) {
     sqlite3* db = nullptr;
-    int rc =
-        sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    int rc = snapshot ? sqlite3_open_v2(("file:" + uri_path(path) + "?immutable=1").c_str(), &db,
+                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                      : sqlite3_open_v2(path.c_str(), &db,
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
     if (rc != SQLITE_OK) return fail_rc(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, busy_timeout_ms);
@@ -87,22 +111,23 @@ Attempt try_open(const std::string& path, int busy_timeout_ms) {
     if (rc == SQLITE_OK) {
         rc = sqlite3_exec(db, "PRAGMA ignore_check_constraints = 0", nullptr, nullptr, nullptr);
     }
-    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    if (rc != SQLITE_OK) return fail_rc(db, rc, path);
     if (check != "ok") return fail(db, Fault::damaged, "integrity check failed: " + check);
 
     bool fresh = false;
     Attempt checked = inspect(db, fresh);
     if (checked.fault != Fault::none) return checked;
+    if (snapshot) return fresh ? fail(db, Fault::unusable, "it is empty") : ready(db);
 
     // WAL with synchronous=NORMAL: each commit is in the operating system's hands when the write
     // returns (see sqlite_store.h for why not FULL).
     std::string mode;
     rc = query_text(db, "PRAGMA journal_mode = WAL", mode);
-    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    if (rc != SQLITE_OK) return fail_rc(db, rc, path);
     if (mode != "wal") return fail(db, Fault::unusable, "journal mode " + mode + " instead of wal");
     rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", nullptr, nullptr, nullptr);
     if (rc == SQLITE_OK && fresh) rc = create_schema(db);
-    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    if (rc != SQLITE_OK) return fail_rc(db, rc, path);
     return ready(db);
 }
 
@@ -153,6 +178,20 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
             store->may_reconnect_ = true;
             store->set_trouble(SaveTrouble::read_only, first.reason);
             return store;
+        }
+        std::error_code ec;
+        const auto journal = std::filesystem::file_size(path + "-wal", ec);
+        const bool no_journal = ec ? ec == std::errc::no_such_file_or_directory : journal == 0;
+        if (read_only && no_journal) {
+            // A read-only folder that holds no journal: the file alone is the whole progress.
+            Attempt snapshot = try_open(path, options.busy_timeout_ms, true);
+            if (snapshot.fault == Fault::none && store->adopt(snapshot.db, snapshot.reason) == SQLITE_OK) {
+                store->read_only_ = true;
+                store->may_reconnect_ = true;
+                store->set_trouble(SaveTrouble::read_only,
+                                   std::string("opened read-only: ") + std::strerror(error));
+                return store;
+            }
         }
         store->report(failed + in_memory);
         store->trouble_ = read_only ? SaveTrouble::read_only : SaveTrouble::other;
