@@ -48,7 +48,8 @@ GameApp::GameApp(const AppOptions& options)
             engine_.log().warning("Could not open the log file " + path);
     }
     store_ = kvx::open_store(data_dir_, engine_.log());
-    save_notice_ = SaveNotice(dynamic_cast<kvx::SqliteStore*>(store_.get()));
+    auto* sqlite = dynamic_cast<kvx::SqliteStore*>(store_.get());
+    save_notice_ = SaveNotice(sqlite, !sqlite && data_dir_ != ":memory:");
     engine_.services().store = store_.get();
     analytics_ = std::make_unique<kvx::AnalyticsPlatform>(
         engine_.main_thread(), engine_.log(),

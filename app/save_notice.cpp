@@ -31,6 +31,11 @@ NoticeText notice_for(kvx::SaveTrouble trouble) {
 
 }  // namespace
 
+kvx::SaveTrouble SaveNotice::trouble() const {
+    if (store_) return store_->save_trouble();
+    return lost_ ? kvx::SaveTrouble::other : kvx::SaveTrouble::none;
+}
+
 void SaveNotice::tick(double dt) {
     if (!store_ || store_->save_trouble() == kvx::SaveTrouble::none) {
         since_retry_ = 0.0;
@@ -43,8 +48,8 @@ void SaveNotice::tick(double dt) {
 }
 
 std::string SaveNotice::text() const {
-    if (!store_ || store_->save_trouble() == kvx::SaveTrouble::none) return {};
-    const NoticeText notice = notice_for(store_->save_trouble());
+    if (trouble() == kvx::SaveTrouble::none) return {};
+    const NoticeText notice = notice_for(trouble());
     const auto& table = LocalizationSupport::strings;
     if (table) {
         if (auto it = table->find(notice.id); it != table->end()) return it->second;

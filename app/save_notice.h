@@ -2,6 +2,8 @@
 
 #include <string>
 
+#include "platform/store/save_trouble.h"
+
 namespace kvx {
 class ImmediateGui;
 class SqliteStore;
@@ -16,8 +18,9 @@ class SaveNotice {
 public:
     static constexpr double kRetrySeconds = 5.0;
 
-    // Null: a store that keeps nothing (in memory by choice), never a notice.
-    explicit SaveNotice(kvx::SqliteStore* store) : store_(store) {}
+    // Null: a store kept in memory, by choice (`:memory:`, never a notice) or because the data
+    // folder could not be made (`lost`: the notice stays for the whole run).
+    explicit SaveNotice(kvx::SqliteStore* store, bool lost = false) : store_(store), lost_(lost) {}
 
     void tick(double dt);
     // The line in the current language; empty while everything is saved.
@@ -25,7 +28,10 @@ public:
     void draw(kvx::ImmediateGui& gui, int screen_width, int screen_height) const;
 
 private:
+    kvx::SaveTrouble trouble() const;
+
     kvx::SqliteStore* store_;
+    bool lost_;
     double since_retry_ = 0.0;
 };
 

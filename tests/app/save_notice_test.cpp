@@ -72,3 +72,14 @@ TEST_F(SaveNoticeTest, AFullDiskMidRunLosesNoCoinAndTellsThePlayerUntilItIsFreed
 }
 
 }  // namespace
+
+TEST(SaveNotice, AFolderThatCannotBeMadeKeepsTheNoticeUpForTheRun) {
+    kvx3::AppOptions options;
+    options.data_dir = "/proc/kvx3-cannot-be-made";
+    kvx3::GameApp app(options);
+    EXPECT_EQ(app.save_notice().text(), "Progress can't be saved");
+
+    kvx3::AppOptions memory;
+    memory.data_dir = ":memory:";  // kept nowhere by choice: nothing to tell
+    EXPECT_EQ(kvx3::GameApp(memory).save_notice().text(), "");
+}
