@@ -62,8 +62,8 @@ void SaveNotice::draw(kvx::ImmediateGui& gui, int screen_width, int screen_heigh
     if (line.empty()) return;
     const float w = std::min(720.0f, static_cast<float>(screen_width) - 20.0f);
     const float h = 34.0f;
-    gui.box({(static_cast<float>(screen_width) - w) / 2.0f, static_cast<float>(screen_height) - h - 8.0f,
-             w, h},
+    gui.box({(static_cast<float>(screen_width) - w) / 2.0f,
+             static_cast<float>(screen_height) - h - 8.0f, w, h},
             line);
 }
 

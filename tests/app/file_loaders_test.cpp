@@ -75,7 +75,8 @@ std::vector<LoaderCase> loaders() {
              kvx::AdConsentFile consent(dir, log);
              return errors_of(log);
          }},
-        {"remote config", "remote_config.json", R"({"rconf_moretime": true, "rconf_unlockall": false})",
+        {"remote config", "remote_config.json",
+         R"({"rconf_moretime": true, "rconf_unlockall": false})",
          [](const std::string&, const std::string& path) {
              kvx::Log log;
              kvx::MainThreadQueue queue;
@@ -109,7 +110,7 @@ std::vector<LoaderCase> loaders() {
          [](const std::string& dir, const std::string&) {
              const auto text = load_text_resource(dir, "Strings");
              return text && StringTableDocument::parse(*text) ? std::string()
-                                                               : std::string("not loaded");
+                                                              : std::string("not loaded");
          },
          "not loaded", "not loaded"},
     };
@@ -144,7 +145,8 @@ TEST(FileLoaders, NoFileInTheWayStopsALoader) {
             {"an empty file", [](const std::string& p) { std::ofstream{p}; }, nullptr},
             {"the first half of the good file",
              [&](const std::string& p) {
-                 std::ofstream(p, std::ios::binary) << loader.good.substr(0, loader.good.size() / 2);
+                 std::ofstream(p, std::ios::binary)
+                     << loader.good.substr(0, loader.good.size() / 2);
              },
              nullptr},
         };

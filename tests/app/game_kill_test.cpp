@@ -50,10 +50,11 @@ public:
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_adddup2(&actions, in[0], STDIN_FILENO);
         posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-        for (int fd : {in[0], in[1], out[0], out[1]}) posix_spawn_file_actions_addclose(&actions, fd);
+        for (int fd : {in[0], in[1], out[0], out[1]})
+            posix_spawn_file_actions_addclose(&actions, fd);
         std::string exe = KVX3_EXE, dir = data_dir, seed_text = std::to_string(seed);
         std::string a1 = "--headless", a2 = "--data-dir", a3 = "--seed", a4 = "--script", a5 = "-";
-        char* argv[] = {exe.data(), a1.data(), a2.data(), dir.data(), a3.data(),
+        char* argv[] = {exe.data(),       a1.data(), a2.data(), dir.data(), a3.data(),
                         seed_text.data(), a4.data(), a5.data(), nullptr};
         if (posix_spawn(&pid_, exe.c_str(), &actions, nullptr, argv, environ) != 0) pid_ = -1;
         posix_spawn_file_actions_destroy(&actions);
@@ -127,8 +128,8 @@ TEST(GameKill, NoKillDamagesTheStoreOrTakesATotalBack) {
     const char* kills_text = std::getenv("KVX3_KILLS");
     const int kills = kills_text ? std::atoi(kills_text) : 20;
     const char* seed_text = std::getenv("KVX3_KILL_SEED");
-    const unsigned seed = seed_text ? static_cast<unsigned>(std::atoll(seed_text))
-                                    : std::random_device{}();
+    const unsigned seed =
+        seed_text ? static_cast<unsigned>(std::atoll(seed_text)) : std::random_device{}();
     SCOPED_TRACE("KVX3_KILL_SEED=" + std::to_string(seed));
     std::mt19937 rng(seed);
     const std::string dir = ::testing::TempDir() + "/kvx3-game-kill";

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include <sqlite3.h>
+
 namespace {
 
 struct Result {
@@ -55,7 +57,8 @@ TEST(Main, BadCommandLinesExitTwoWithOneLine) {
         {"--seed x", "kvx3: bad number for --seed: x (see --help)\n"},
         {"--headless --data-dir :memory: --script /nonexistent/x.scn",
          "kvx3: cannot open script /nonexistent/x.scn: No such file or directory\n"},
-        {"--headless --data-dir :memory: --script /", "kvx3: cannot open script /: is a directory\n"},
+        {"--headless --data-dir :memory: --script /",
+         "kvx3: cannot open script /: is a directory\n"},
     };
     for (const auto& c : cases) {
         Result r = run_kvx3(c.args, kStderrOnly);
@@ -91,7 +94,23 @@ TEST(Main, TheDemoScenarioPlaysHeadless) {
     EXPECT_NE(r.output.find("End of the demo."), std::string::npos) << r.output;
 }
 
-}  // namespace
+// The value of a key, read without disturbing the game that writes it; -1 while it is not there.
+long long stored_int(const std::string& db, const char* key) {
+    sqlite3* raw = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, 1000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(raw);
+    return value;
+}
 
 // A game holding a data folder keeps a second one out of it: one line, status 2, nothing written.
 TEST(Main, ASecondGameOnTheSameDataFolderStopsAtOnce) {
@@ -116,14 +135,30 @@ TEST(Main, ASecondGameOnTheSameDataFolderStopsAtOnce) {
         if (!held) usleep(10000);
     }
     ASSERT_TRUE(held) << "the first game never took the folder";
-    const auto log_size = [&] { return std::filesystem::file_size(dir + "/kvx3.log"); };
-    const auto before = log_size();
+    // And has written the coins, waiting for its next command.
+    const std::string db = dir + "/progress.db";
+    long long coins = 0;
+    for (int i = 0; i < 500 && coins != 57; ++i) {
+        coins = stored_int(db, "SaveTotalScore");
+        if (coins != 57) usleep(10000);
+    }
+    ASSERT_EQ(coins, 57) << "the first game never wrote";
+    // What the second game could touch: the folder's files and their sizes.
+    const auto files = [&] {
+        std::string listing;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            listing += e.path().filename().string() + " " +
+                       std::to_string(e.is_regular_file() ? e.file_size() : 0) + "\n";
+        return listing;
+    };
+    const std::string before = files();
 
-    Result second = run_kvx3(args, "2>&1 >/dev/null <<'EOF'\nstart\nstore set-int SaveTotalScore 5\nEOF");
+    Result second =
+        run_kvx3(args, "2>&1 >/dev/null <<'EOF'\nstart\nstore set-int SaveTotalScore 5\nEOF");
     EXPECT_EQ(second.status, 2);
     EXPECT_EQ(second.output, "kvx3: another game is already running with the data folder " + dir +
                                  "; close it first (one game per data folder)\n");
-    EXPECT_EQ(log_size(), before) << "the second game wrote to the log";
+    EXPECT_EQ(files(), before) << "the second game wrote in the folder";
 
     std::fputs("expect store SaveTotalScore 57\n", first);
     EXPECT_EQ(pclose(first), 0);
@@ -132,3 +167,5 @@ TEST(Main, ASecondGameOnTheSameDataFolderStopsAtOnce) {
     EXPECT_EQ(third.status, 0) << third.output;
     std::filesystem::remove_all(dir);
 }
+
+}  // namespace

@@ -58,9 +58,8 @@ TEST_F(SaveFailureTest, AFullDiskKeepsEveryBankedCoinUntilSpaceReturns) {
     EXPECT_EQ(store->get_int("SaveTotalScore"), banked);
     EXPECT_FALSE(store->retry_pending());
     ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].rfind("Store: progress can't be saved to " + path +
-                                    " (database or disk is full",
-                                0),
+    EXPECT_EQ(errors()[0].rfind(
+                  "Store: progress can't be saved to " + path + " (database or disk is full", 0),
               0u)
         << errors()[0];
 
@@ -91,7 +90,7 @@ TEST_F(SaveFailureTest, AReadOnlyFolderHoldingAKilledRunsJournal) {
     ASSERT_TRUE(disk.set_read_only(true));
 
     auto store = open();
-    EXPECT_EQ(store->get_int("SaveTotalScore"), 100);  // the journal's value is read
+    EXPECT_EQ(store->get_int("SaveTotalScore"), 100);          // the journal's value is read
     EXPECT_EQ(store->save_trouble(), SaveTrouble::read_only);  // told at once, not at the bank
     ASSERT_EQ(errors().size(), 1u);
     EXPECT_EQ(errors()[0], "Store: progress can't be saved to " + path +

@@ -7,7 +7,7 @@ namespace kvx {
 namespace {
 
 size_t size_of(const std::string& path) {
-    struct stat st{};
+    struct stat st {};
     return ::stat(path.c_str(), &st) == 0 ? static_cast<size_t>(st.st_size) : 0;
 }
 
@@ -47,8 +47,8 @@ bool AppendFile::append(std::string_view line) {
         file_ = std::fopen(path_.c_str(), "ab");
         if (!file_) return false;
     }
-    const bool ok = std::fwrite(line.data(), 1, line.size(), file_) == line.size() &&
-                    std::fflush(file_) == 0;
+    const bool ok =
+        std::fwrite(line.data(), 1, line.size(), file_) == line.size() && std::fflush(file_) == 0;
     size_ += line.size();
     return ok;
 }

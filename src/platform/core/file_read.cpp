@@ -34,7 +34,7 @@ FileBytes judge(const struct stat& st) {
 }  // namespace
 
 FileBytes read_file_bytes(const std::string& path, size_t limit) {
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) != 0) {
         if (errno == ENOENT || errno == ENOTDIR) return failed(FileFault::missing, "not found");
         return unreadable(errno);
@@ -50,7 +50,8 @@ FileBytes read_file_bytes(const std::string& path, size_t limit) {
         out = std::move(bad);
     } else {
         const size_t keep = limit + 1;
-        if (st.st_size > 0) out.bytes.reserve(std::min<size_t>(keep, static_cast<size_t>(st.st_size)));
+        if (st.st_size > 0)
+            out.bytes.reserve(std::min<size_t>(keep, static_cast<size_t>(st.st_size)));
         char chunk[16 * 1024];
         while (out.bytes.size() < keep) {
             const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, keep - out.bytes.size()));

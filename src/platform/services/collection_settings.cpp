@@ -43,7 +43,8 @@ void CollectionSettings::load() {
     std::string why = file.reason;
     if (!file.ok() || !parse_flat_bools(file.bytes, values, why)) {
         analytics_ = crashes_ = false;
-        log_.error("Analytics: " + path_ + " could not be read (" + why + "); collection stays off");
+        log_.error("Analytics: " + path_ + " could not be read (" + why +
+                   "); collection stays off");
         return;
     }
     if (auto it = values.find(analytics_key); it != values.end()) analytics_ = it->second;

@@ -50,12 +50,13 @@ Attempt fail_rc(sqlite3* db, int rc, const std::string& path) {
 int write_access_error(const std::string& path) {
     const std::string dir = std::filesystem::path(path).parent_path().string();
     const std::string folder = dir.empty() ? "." : dir;
-    struct statvfs vfs{};
-    struct stat st{};
+    struct statvfs vfs {};
+    struct stat st {};
     if (::stat(folder.c_str(), &st) != 0) return errno;
     if (!S_ISDIR(st.st_mode)) return ENOTDIR;
     if (::statvfs(folder.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY)) return EROFS;
-    if (::access(path.c_str(), F_OK) == 0) return ::access(path.c_str(), R_OK | W_OK) == 0 ? 0 : errno;
+    if (::access(path.c_str(), F_OK) == 0)
+        return ::access(path.c_str(), R_OK | W_OK) == 0 ? 0 : errno;
     return ::access(folder.c_str(), W_OK | X_OK) == 0 ? 0 : errno;
 }
 

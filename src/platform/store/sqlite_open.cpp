@@ -185,7 +185,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
         if (read_only && no_journal) {
             // A read-only folder that holds no journal: the file alone is the whole progress.
             Attempt snapshot = try_open(path, options.busy_timeout_ms, true);
-            if (snapshot.fault == Fault::none && store->adopt(snapshot.db, snapshot.reason) == SQLITE_OK) {
+            if (snapshot.fault == Fault::none &&
+                store->adopt(snapshot.db, snapshot.reason) == SQLITE_OK) {
                 store->read_only_ = true;
                 store->may_reconnect_ = true;
                 store->set_trouble(SaveTrouble::read_only,
@@ -210,8 +211,8 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
         store->report(failed + "; moved aside to " + moved + ", starting fresh");
         return store;
     }
-    store->report(failed + "; moved aside to " + moved + ", but a fresh one could not be created (" +
-                  fresh.reason + ")" + in_memory);
+    store->report(failed + "; moved aside to " + moved +
+                  ", but a fresh one could not be created (" + fresh.reason + ")" + in_memory);
     store->trouble_ = SaveTrouble::other;
     return store;
 }

@@ -112,7 +112,8 @@ void SqliteStore::set_trouble(SaveTrouble trouble, const std::string& reason) {
     trouble_ = trouble;
     if (trouble == SaveTrouble::none) {
         log_.info("Store: progress is saved again to " + path_);
-        if (echo_errors_) std::fprintf(stderr, "Store: progress is saved again to %s\n", path_.c_str());
+        if (echo_errors_)
+            std::fprintf(stderr, "Store: progress is saved again to %s\n", path_.c_str());
         return;
     }
     report("Store: progress can't be saved to " + path_ + " (" + reason + "); " +
@@ -145,9 +146,10 @@ void SqliteStore::save(std::string_view key, std::optional<MemoryStore::Value> v
         set_trouble(sqlite::save_trouble(db_, rc), sqlite::write_reason(db_, rc));
         return;
     }
-    // Waiting writes go first, in the same transaction as this one.
+    // Waiting writes go first, in the same transaction as this one. Reconnecting (which checks
+    // the whole file) is left to retry_pending's few seconds.
     pending_.insert_or_assign(std::string(key), std::move(value));
-    flush_pending();
+    if (db_ && !read_only_) flush_pending();
 }
 
 bool SqliteStore::flush_pending() {
@@ -159,7 +161,6 @@ bool SqliteStore::flush_pending() {
         rc = it->second ? put(it->first, *it->second) : erase(it->first);
     if (rc == SQLITE_OK) rc = sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) {
-        rc = sqlite3_extended_errcode(db_);
         const SaveTrouble trouble = sqlite::save_trouble(db_, rc);
         const std::string reason = sqlite::write_reason(db_, rc);
         if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
