@@ -22,6 +22,7 @@
 #include "platform/services/ad_consent.h"
 #include "platform/services/collection_settings.h"
 #include "platform/services/remote_config.h"
+#include "store/temp_dir.h"
 
 namespace {
 
@@ -152,9 +153,8 @@ TEST(FileLoaders, NoFileInTheWayStopsALoader) {
         };
         for (const Case& c : cases) {
             SCOPED_TRACE(c.name);
-            const std::string dir = ::testing::TempDir() + "/file_loaders";
-            fs::remove_all(dir);
-            fs::create_directories(dir);
+            kvx::test::TempDir folder;
+            const std::string& dir = folder.path();
             const std::string path = dir + "/" + loader.file_name;
             c.make(path);
             const std::string error = loader.load(dir, path);
@@ -168,7 +168,6 @@ TEST(FileLoaders, NoFileInTheWayStopsALoader) {
             }
             // One line, except where a loader says two things (the file, then what it does).
             EXPECT_LE(std::count(error.begin(), error.end(), '\n'), 1) << error;
-            fs::remove_all(dir);
         }
     }
 }

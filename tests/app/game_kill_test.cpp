@@ -18,6 +18,7 @@
 #include <string>
 
 #include "store/sqlite_test_db.h"
+#include "store/temp_dir.h"
 
 extern char** environ;
 
@@ -132,8 +133,8 @@ TEST(GameKill, NoKillDamagesTheStoreOrTakesATotalBack) {
         seed_text ? static_cast<unsigned>(std::atoll(seed_text)) : std::random_device{}();
     SCOPED_TRACE("KVX3_KILL_SEED=" + std::to_string(seed));
     std::mt19937 rng(seed);
-    const std::string dir = ::testing::TempDir() + "/kvx3-game-kill";
-    std::filesystem::remove_all(dir);
+    kvx::test::TempDir folder;  // of its own: other suites may run at the same time
+    const std::string dir = folder.file("data");
     const std::string db = dir + "/progress.db";
     const std::string script = bank_script(40);
 
@@ -169,7 +170,6 @@ TEST(GameKill, NoKillDamagesTheStoreOrTakesATotalBack) {
     }
     EXPECT_GE(banked_before_kill, kills / 2) << "too few kills landed among the banks";
     std::printf("%d kills, %lld coins banked\n", kills, last.coins);
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -13,6 +13,8 @@
 
 #include <sqlite3.h>
 
+#include "store/temp_dir.h"
+
 namespace {
 
 struct Result {
@@ -114,9 +116,8 @@ long long stored_int(const std::string& db, const char* key) {
 
 // A game holding a data folder keeps a second one out of it: one line, status 2, nothing written.
 TEST(Main, ASecondGameOnTheSameDataFolderStopsAtOnce) {
-    const std::string dir = ::testing::TempDir() + "/kvx3-two-games";
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    kvx::test::TempDir folder;
+    const std::string& dir = folder.path();
     const std::string args = "--headless --data-dir " + dir + " --script -";
     const std::string cmd = std::string("'") + KVX3_EXE + "' " + args + " >/dev/null 2>&1";
     FILE* first = popen(cmd.c_str(), "w");
@@ -165,7 +166,6 @@ TEST(Main, ASecondGameOnTheSameDataFolderStopsAtOnce) {
     // The folder is free again once the first game has ended.
     Result third = run_kvx3(args, "<<'EOF'\nstart\nexpect store SaveTotalScore 57\nEOF");
     EXPECT_EQ(third.status, 0) << third.output;
-    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

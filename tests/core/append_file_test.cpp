@@ -9,6 +9,7 @@
 
 #include "platform/core/append_file.h"
 #include "platform/core/log.h"
+#include "store/temp_dir.h"
 
 namespace kvx {
 namespace {
@@ -22,13 +23,8 @@ std::string read_all(const std::string& path) {
 
 class AppendFileTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        fs::remove_all(dir);
-        fs::create_directories(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
-    std::string dir = ::testing::TempDir() + "/append_file_test";
-    std::string path = dir + "/kvx3.log";
+    test::TempDir dir;
+    std::string path = dir.file("kvx3.log");
 };
 
 TEST_F(AppendFileTest, RotatesAtTheLimitKeepingTheLastFiles) {
