@@ -6,17 +6,26 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "full_disk_vfs.h"
 #include "platform/core/log.h"
 #include "platform/store/sqlite_store.h"
 #include "sqlite_test_db.h"
 #include "support/small_disk.h"
+#include "temp_dir.h"
 
 namespace kvx {
 namespace {
+
+// Banks the coins of one level the way the level's exit does: read, add, write.
+void bank(Store& store, int coins) {
+    store.set_int("SaveTotalScore", store.get_int("SaveTotalScore") + coins);
+    store.set_int("SumPoints", store.get_int("SumPoints") + 142);
+}
 
 class SaveFailureTest : public ::testing::Test {
 protected:
@@ -32,24 +41,22 @@ protected:
             if (line.level == Log::Level::Error) out.push_back(line.text);
         return out;
     }
-    // Banks the coins of one level the way the level's exit does: read, add, write.
-    static void bank(Store& store, int coins) {
-        store.set_int("SaveTotalScore", store.get_int("SaveTotalScore") + coins);
-        store.set_int("SumPoints", store.get_int("SumPoints") + 142);
-    }
-
     test_support::SmallDisk disk{512 * 1024};
     std::string path = disk.file("progress.db");
     Log log;
 };
 
-TEST_F(SaveFailureTest, AFullDiskKeepsEveryBankedCoinUntilSpaceReturns) {
-    auto store = open();
+// The disk fills in the middle of a run of banks and is freed again: every coin is there.
+void survives_a_full_disk(const std::string& path, const char* vfs,
+                          const std::function<void()>& fill, const std::function<void()>& free) {
+    Log log;
+    const SqliteStoreOptions options{.echo_errors_to_stderr = false, .vfs = vfs};
+    auto store = SqliteStore::open(path, log, options);
     ASSERT_TRUE(store->persistent());
     int banked = 0;
     for (int i = 0; i < 5; ++i, banked += 57) bank(*store, 57);
 
-    disk.fill();
+    fill();
     int levels = 0;
     for (; store->save_trouble() == SaveTrouble::none && levels < 500; ++levels, banked += 57)
         bank(*store, 57);
@@ -57,20 +64,34 @@ TEST_F(SaveFailureTest, AFullDiskKeepsEveryBankedCoinUntilSpaceReturns) {
     for (int i = 0; i < 10; ++i, banked += 57) bank(*store, 57);  // levels go on being finished
     EXPECT_EQ(store->get_int("SaveTotalScore"), banked);
     EXPECT_FALSE(store->retry_pending());
-    ASSERT_EQ(errors().size(), 1u);
-    EXPECT_EQ(errors()[0].rfind(
+    ASSERT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(log.lines()[0].text.rfind(
                   "Store: progress can't be saved to " + path + " (database or disk is full", 0),
               0u)
-        << errors()[0];
+        << log.lines()[0].text;
 
-    disk.free_space();
+    free();
     EXPECT_TRUE(store->retry_pending());
     EXPECT_EQ(store->save_trouble(), SaveTrouble::none);
     store.reset();
-    store = open();
+    store = SqliteStore::open(path, log, options);
     EXPECT_EQ(store->get_int("SaveTotalScore"), banked);
     EXPECT_EQ(store->get_int("SumPoints"), 142 * (banked / 57));
     EXPECT_EQ(test::RawDb(path).text("PRAGMA integrity_check"), "ok");
+}
+
+TEST_F(SaveFailureTest, AFullDiskKeepsEveryBankedCoinUntilSpaceReturns) {
+    survives_a_full_disk(
+        path, nullptr, [&] { disk.fill(); }, [&] { disk.free_space(); });
+}
+
+// The same where no file system can be mounted: the file layer says the disk is full.
+TEST(SaveFailure, AFullDiskAsTheFileLayerReportsIt) {
+    test::TempDir dir;
+    test::FullDiskVfs vfs;
+    survives_a_full_disk(
+        dir.file("progress.db"), test::FullDiskVfs::name, [&] { vfs.set_full(true); },
+        [&] { vfs.set_full(false); });
 }
 
 TEST_F(SaveFailureTest, AReadOnlyFolderHoldingAKilledRunsJournal) {

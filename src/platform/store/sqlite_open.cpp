@@ -93,15 +93,16 @@ std::string uri_path(const std::string& path) {
 // `snapshot`: reads the file as it stands, for a folder where nothing can be written, not even
 // the journal's index (SQLite then cannot open a WAL database any other way). Only right when
 // there is no journal beside the file, whose commits it would not see.
-Attempt try_open(const std::string& path, int busy_timeout_ms, bool snapshot = false) {
+Attempt try_open(const std::string& path, const SqliteStoreOptions& options,
+                 bool snapshot = false) {
     sqlite3* db = nullptr;
     int rc = snapshot ? sqlite3_open_v2(("file:" + uri_path(path) + "?immutable=1").c_str(), &db,
-                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr)
+                                        SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, options.vfs)
                       : sqlite3_open_v2(path.c_str(), &db,
-                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, options.vfs);
     if (rc != SQLITE_OK) return fail_rc(db, rc, path);
     sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, busy_timeout_ms);
+    sqlite3_busy_timeout(db, options.busy_timeout_ms);
 
     // The file's structure only: a row that breaks the table's CHECK (edited by hand) is skipped
     // when loading, not a reason to set the whole file aside.
@@ -140,10 +141,9 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
 std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log,
                                                const SqliteStoreOptions& options) {
     std::unique_ptr<SqliteStore> store(new SqliteStore(path, log));
-    store->echo_errors_ = options.echo_errors_to_stderr;
-    store->busy_timeout_ms_ = options.busy_timeout_ms;
+    store->options_ = options;
     auto attempt = [&]() {
-        Attempt a = try_open(path, options.busy_timeout_ms);
+        Attempt a = try_open(path, options);
         if (a.fault == Fault::none) {
             const int rc = store->adopt(a.db, a.reason);
             if (rc != SQLITE_OK) a.fault = classify(rc);
@@ -184,7 +184,7 @@ std::unique_ptr<SqliteStore> SqliteStore::open(const std::string& path, Log& log
         const bool no_journal = ec ? ec == std::errc::no_such_file_or_directory : journal == 0;
         if (read_only && no_journal) {
             // A read-only folder that holds no journal: the file alone is the whole progress.
-            Attempt snapshot = try_open(path, options.busy_timeout_ms, true);
+            Attempt snapshot = try_open(path, options, true);
             if (snapshot.fault == Fault::none &&
                 store->adopt(snapshot.db, snapshot.reason) == SQLITE_OK) {
                 store->read_only_ = true;
@@ -222,7 +222,7 @@ bool SqliteStore::reconnect() {
     // The old connection goes first: SQLite shares one journal index per file within a process,
     // and a read-only one would make the new connection read-only too.
     close();
-    Attempt a = try_open(path_, busy_timeout_ms_);
+    Attempt a = try_open(path_, options_);
     if (a.fault != Fault::none) return false;
     db_ = a.db;
     if (prepare_writes() != SQLITE_OK) {

@@ -103,7 +103,7 @@ int SqliteStore::adopt(sqlite3* db, std::string& reason) {
 
 void SqliteStore::report(const std::string& line) {
     log_.error(line);
-    if (echo_errors_) std::fprintf(stderr, "%s\n", line.c_str());
+    if (options_.echo_errors_to_stderr) std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 void SqliteStore::set_trouble(SaveTrouble trouble, const std::string& reason) {
@@ -112,7 +112,7 @@ void SqliteStore::set_trouble(SaveTrouble trouble, const std::string& reason) {
     trouble_ = trouble;
     if (trouble == SaveTrouble::none) {
         log_.info("Store: progress is saved again to " + path_);
-        if (echo_errors_)
+        if (options_.echo_errors_to_stderr)
             std::fprintf(stderr, "Store: progress is saved again to %s\n", path_.c_str());
         return;
     }

@@ -22,6 +22,8 @@ struct SqliteStoreOptions {
     // Open failures also go straight to stderr, so a player running from a terminal sees them even
     // when the log's own stderr sink is off.
     bool echo_errors_to_stderr = true;
+    // The SQLite file layer to open through (null: the system's); tests give one that fails.
+    const char* vfs = nullptr;
 };
 
 // The store in one SQLite database file (the game's default).
@@ -112,8 +114,7 @@ private:
     // (rows loaded read-only, or no file at all), so saving the pending changes over it loses
     // nothing. Never for a file that could not be read.
     bool may_reconnect_ = false;
-    bool echo_errors_ = true;
-    int busy_timeout_ms_ = 2000;
+    SqliteStoreOptions options_;
 };
 
 }  // namespace kvx
