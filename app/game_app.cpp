@@ -6,6 +6,7 @@
 #include "content/scenes.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/open_store.h"
+#include "platform/store/sqlite_store.h"
 #include "progress/progress_keys.h"
 
 namespace kvx3 {
@@ -47,6 +48,8 @@ GameApp::GameApp(const AppOptions& options)
             engine_.log().warning("Could not open the log file " + path);
     }
     store_ = kvx::open_store(data_dir_, engine_.log());
+    auto* sqlite = dynamic_cast<kvx::SqliteStore*>(store_.get());
+    save_notice_ = SaveNotice(sqlite, !sqlite && data_dir_ != ":memory:");
     engine_.services().store = store_.get();
     analytics_ = std::make_unique<kvx::AnalyticsPlatform>(
         engine_.main_thread(), engine_.log(),
@@ -96,7 +99,11 @@ GameApp::GameApp(const AppOptions& options)
     physics_.attach(engine_);
     engine_.services().gui = &gui_;
     // Each frame's immediate-mode passes start from a clean slate; the window draws the calls.
-    engine_.render = [this] { gui_.begin_pass(); };
+    engine_.render = [this] {
+        gui_.begin_pass();
+        save_notice_.draw(gui_, engine_.screen_width, engine_.screen_height);
+        gui_.reset_state();
+    };
     register_scenes(engine_);
 }
 
@@ -120,6 +127,7 @@ void GameApp::frame() {
 void GameApp::frame(double dt) {
     engine_.frame(dt);
     ads_->update(engine_.time().unscaled_delta_time);
+    save_notice_.tick(engine_.time().unscaled_delta_time);
 }
 
 void GameApp::seconds(double s) {

@@ -22,6 +22,7 @@
 #include "platform/services/wall_clock.h"
 #include "platform/store/store.h"
 #include "platform/ui/immediate_gui.h"
+#include "save_notice.h"
 
 namespace kvx3 {
 
@@ -87,6 +88,9 @@ public:
     // The data folder in use (":memory:" when nothing is kept).
     const std::string& data_dir() const { return data_dir_; }
 
+    // The save-failure notice (its text is empty while progress is saved).
+    const SaveNotice& save_notice() const { return save_notice_; }
+
     // Sample files played since the last call (the scenario runner's sound journal).
     std::vector<std::string> take_sample_plays();
 
@@ -110,6 +114,7 @@ private:
     std::unique_ptr<kvx::OpenAlAudioOutput> audio_output_;
     kvx::PhysicsWorld physics_;
     kvx::ImmediateGui gui_{engine_};
+    SaveNotice save_notice_{nullptr};
 };
 
 }  // namespace kvx3

@@ -1,12 +1,11 @@
 // kvx3: the game in its window, or with --headless --script the same game driven by a scenario.
-#include <cerrno>
-#include <cstring>
-#include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "game_app.h"
+#include "launch_checks.h"
 #include "options.h"
 #include "scenario_runner.h"
 #include "version.h"
@@ -28,18 +27,21 @@ constexpr bool kCrashHandlers = true;
 #endif
 
 int run_script(const kvx3::CommandLine& cl, const std::string& script) {
-    std::ifstream file;
+    std::istringstream file;
     std::istream* in = &std::cin;
     std::string source = "stdin";
     if (script != "-") {
-        file.open(script);
-        if (!file) {
-            std::cerr << "kvx3: cannot open script " << script << ": " << std::strerror(errno)
-                      << '\n';
+        if (std::string line; !kvx3::read_script(script, file, line)) {
+            std::cerr << line << '\n';
             return kvx3::kUsageStatus;
         }
         in = &file;
         source = script;
+    }
+    kvx::DataLock lock;
+    if (std::string line; !kvx3::claim_data_folder(cl.app, lock, line)) {
+        std::cerr << line << '\n';
+        return kvx3::kUsageStatus;
     }
     kvx3::GameApp app(cl.app);
     // A run that keeps its data also keeps a crash report (while the player allows it). The

@@ -214,7 +214,7 @@ ScenarioRunner::Status ScenarioRunner::expect_scene(const Args& a) {
 ScenarioRunner::Status ScenarioRunner::expect_time_scale(const Args& a) {
     char* end = nullptr;
     double want = std::strtod(a[0].text.c_str(), &end);
-    if (a[0].text.empty() || *end != '\0')
+    if (a[0].text.empty() || *end != '\0' || !std::isfinite(want))
         return error("expect timeScale: bad number \"" + a[0].text + "\"");
     double got = app_.engine().time().time_scale;
     if (std::fabs(got - want) > 1e-6)

@@ -3,18 +3,18 @@
 #include <SDL2/SDL.h>
 #include <imgui.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <sstream>
 #include <thread>
 
 #include "dev_overlay.h"
 #include "game_app.h"
+#include "launch_checks.h"
 #include "options.h"
 #include "platform/render/imgui_gl.h"
 #include "platform/render/offscreen_gl.h"
@@ -26,6 +26,7 @@
 #include "platform/window/frame_pacer.h"
 #include "platform/window/frame_target.h"
 #include "platform/window/imgui_input.h"
+#include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "scenario_runner.h"
 
@@ -225,17 +226,22 @@ private:
 
 int run_windowed_game(const CommandLine& cl, std::ostream& out, std::ostream& err,
                       bool crash_handlers) {
-    std::ifstream file;
+    std::istringstream file;
     const bool scripted = !cl.script.empty();
     if (scripted && cl.script != "-") {
-        file.open(cl.script);
-        if (!file) {
-            err << "kvx3: cannot open script " << cl.script << ": " << std::strerror(errno) << '\n';
+        if (std::string line; !read_script(cl.script, file, line)) {
+            err << line << '\n';
             return kUsageStatus;
         }
     }
     if (!kvx::display_named()) {
         err << kNoDisplayLine << '\n';
+        return kUsageStatus;
+    }
+    kvx::DataLock lock;
+    if (std::string line; !claim_data_folder(cl.app, lock, line)) {
+        err << line << '\n';
+        kvx::show_error_box("KVX3", kAlreadyRunningText);
         return kUsageStatus;
     }
     kvx::WindowOptions window_options;

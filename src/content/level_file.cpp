@@ -1,5 +1,6 @@
 #include "content/level_file.h"
 
+#include "platform/core/file_read.h"
 #include "platform/core/text_excerpt.h"
 
 #include <algorithm>
@@ -7,7 +8,6 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
-#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -867,18 +867,20 @@ LevelFileResult parse_level_file(std::string_view text, std::string_view file_na
 }
 
 LevelFileResult load_level_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {std::nullopt, path + ": the level file cannot be opened", 0};
-    std::string text;
-    // Stop one chunk past the limit: enough for the parser to refuse the file.
-    char chunk[16 * 1024];
-    while (text.size() <= MaxFileBytes) {
-        in.read(chunk, sizeof chunk);
-        text.append(chunk, static_cast<size_t>(in.gcount()));
-        if (!in) break;
+    // A file past the limit keeps one byte too many: enough for the parser to refuse it.
+    const kvx::FileBytes file = kvx::read_file_bytes(path, MaxFileBytes);
+    switch (file.fault) {
+        case kvx::FileFault::none:
+        case kvx::FileFault::too_large:
+            return parse_level_file(file.bytes, path);
+        case kvx::FileFault::missing:
+            return {std::nullopt, path + ": the level file cannot be opened", 0};
+        case kvx::FileFault::directory:
+            return {std::nullopt, path + ": the level file is a directory", 0};
+        case kvx::FileFault::unreadable:
+            break;
     }
-    if (in.bad()) return {std::nullopt, path + ": the level file cannot be read", 0};
-    return parse_level_file(text, path);
+    return {std::nullopt, path + ": the level file " + file.reason, 0};
 }
 
 }  // namespace content

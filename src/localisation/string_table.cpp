@@ -4,8 +4,9 @@
 #include <libxml/tree.h>
 
 #include <climits>
-#include <fstream>
 #include <utility>
+
+#include "platform/core/file_read.h"
 
 namespace {
 
@@ -152,16 +153,9 @@ std::string text_resource_path(const std::string& dir, std::string_view name) {
 std::optional<std::string> load_text_resource(const std::string& dir, std::string_view name) {
     const std::string path = text_resource_path(dir, name);
     if (path.empty()) return std::nullopt;
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string text;
-    char buffer[1 << 14];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        text.append(buffer, static_cast<size_t>(in.gcount()));
-        if (text.size() > kMaxTableBytes) return std::nullopt;
-    }
-    if (in.bad()) return std::nullopt;
-    return text;
+    kvx::FileBytes file = kvx::read_file_bytes(path, kMaxTableBytes);
+    if (!file.ok()) return std::nullopt;
+    return std::move(file.bytes);
 }
 
 std::string default_text_resources_dir() {

@@ -12,8 +12,14 @@
 #include "shell/GUI_Controller_panels.h"
 
 // A request while this hub's load is still running is ignored: two sequences would race for the
-// loading screen and the second load would replace the first halfway.
+// loading screen and the second load would replace the first halfway. A scene that does not
+// exist is refused here, before the click, the interstitial and the event.
 bool GUI_Controller::BeginLoadRequest(int index) {
+    if (!engine().scenes().find(index)) {
+        log().error("Load of scene " + std::to_string(index) +
+                    " refused: there is no scene with that build index");
+        return false;
+    }
     if (loadRequested_) {
         log().warning("Load of scene " + std::to_string(index) +
                       " ignored: a scene load is already running");

@@ -1,11 +1,19 @@
 // The kvx3 executable: exit statuses and the one-line errors, as a shell sees them.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <string>
+
+#include <sqlite3.h>
+
+#include "store/temp_dir.h"
 
 namespace {
 
@@ -51,6 +59,8 @@ TEST(Main, BadCommandLinesExitTwoWithOneLine) {
         {"--seed x", "kvx3: bad number for --seed: x (see --help)\n"},
         {"--headless --data-dir :memory: --script /nonexistent/x.scn",
          "kvx3: cannot open script /nonexistent/x.scn: No such file or directory\n"},
+        {"--headless --data-dir :memory: --script /",
+         "kvx3: cannot open script /: is a directory\n"},
     };
     for (const auto& c : cases) {
         Result r = run_kvx3(c.args, kStderrOnly);
@@ -84,6 +94,78 @@ TEST(Main, TheDemoScenarioPlaysHeadless) {
     Result r = run_kvx3("--headless --data-dir :memory: --script " + demo);
     EXPECT_EQ(r.status, 0) << r.output;
     EXPECT_NE(r.output.find("End of the demo."), std::string::npos) << r.output;
+}
+
+// The value of a key, read without disturbing the game that writes it; -1 while it is not there.
+long long stored_int(const std::string& db, const char* key) {
+    sqlite3* raw = nullptr;
+    long long value = -1;
+    if (sqlite3_open_v2(db.c_str(), &raw, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_busy_timeout(raw, 1000);
+        sqlite3_stmt* stmt = nullptr;
+        if (sqlite3_prepare_v2(raw, "SELECT value FROM kv WHERE key = ?1", -1, &stmt, nullptr) ==
+                SQLITE_OK &&
+            sqlite3_bind_text(stmt, 1, key, -1, SQLITE_STATIC) == SQLITE_OK &&
+            sqlite3_step(stmt) == SQLITE_ROW)
+            value = sqlite3_column_int64(stmt, 0);
+        sqlite3_finalize(stmt);
+    }
+    sqlite3_close(raw);
+    return value;
+}
+
+// A game holding a data folder keeps a second one out of it: one line, status 2, nothing written.
+TEST(Main, ASecondGameOnTheSameDataFolderStopsAtOnce) {
+    kvx::test::TempDir folder;
+    const std::string& dir = folder.path();
+    const std::string args = "--headless --data-dir " + dir + " --script -";
+    const std::string cmd = std::string("'") + KVX3_EXE + "' " + args + " >/dev/null 2>&1";
+    FILE* first = popen(cmd.c_str(), "w");
+    ASSERT_NE(first, nullptr);
+    std::fputs("start\nstore set-int SaveTotalScore 57\n", first);
+    std::fflush(first);
+    // Until the first game holds the lock.
+    const std::string lock_path = dir + "/kvx3.lock";
+    bool held = false;
+    for (int i = 0; i < 500 && !held; ++i) {
+        const int fd = open(lock_path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0) {
+            held = flock(fd, LOCK_EX | LOCK_NB) != 0;
+            close(fd);
+        }
+        if (!held) usleep(10000);
+    }
+    ASSERT_TRUE(held) << "the first game never took the folder";
+    // And has written the coins, waiting for its next command.
+    const std::string db = dir + "/progress.db";
+    long long coins = 0;
+    for (int i = 0; i < 500 && coins != 57; ++i) {
+        coins = stored_int(db, "SaveTotalScore");
+        if (coins != 57) usleep(10000);
+    }
+    ASSERT_EQ(coins, 57) << "the first game never wrote";
+    // What the second game could touch: the folder's files and their sizes.
+    const auto files = [&] {
+        std::string listing;
+        for (const auto& e : std::filesystem::directory_iterator(dir))
+            listing += e.path().filename().string() + " " +
+                       std::to_string(e.is_regular_file() ? e.file_size() : 0) + "\n";
+        return listing;
+    };
+    const std::string before = files();
+
+    Result second =
+        run_kvx3(args, "2>&1 >/dev/null <<'EOF'\nstart\nstore set-int SaveTotalScore 5\nEOF");
+    EXPECT_EQ(second.status, 2);
+    EXPECT_EQ(second.output, "kvx3: another game is already running with the data folder " + dir +
+                                 "; close it first (one game per data folder)\n");
+    EXPECT_EQ(files(), before) << "the second game wrote in the folder";
+
+    std::fputs("expect store SaveTotalScore 57\n", first);
+    EXPECT_EQ(pclose(first), 0);
+    // The folder is free again once the first game has ended.
+    Result third = run_kvx3(args, "<<'EOF'\nstart\nexpect store SaveTotalScore 57\nEOF");
+    EXPECT_EQ(third.status, 0) << third.output;
 }
 
 }  // namespace

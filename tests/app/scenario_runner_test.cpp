@@ -45,6 +45,9 @@ TEST_F(RunnerTest, ScriptErrorsStopTheRunWithFileAndLine) {
          "t.scn:1: expect flag: expected true or false, got \"maybe\"\n"},
         {"expect scene\n",
          "t.scn:1: expect scene: wrong number of arguments (usage: expect scene N|NAME)\n"},
+        {"expect timeScale nan\n", "t.scn:1: expect timeScale: bad number \"nan\"\n"},
+        {"expect timeScale inf\n", "t.scn:1: expect timeScale: bad number \"inf\"\n"},
+        {"expect timeScale 1x\n", "t.scn:1: expect timeScale: bad number \"1x\"\n"},
     };
     for (const auto& c : cases) {
         kvx3::GameApp fresh(options);

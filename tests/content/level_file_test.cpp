@@ -386,8 +386,9 @@ TEST(LevelFile, MissingOrUnreadableFileIsNamed) {
     EXPECT_EQ(result.error, missing + ": the level file cannot be opened");
 
     const std::string folder = testing::TempDir();
-    EXPECT_NE(content::load_level_file(folder).error.find(folder + ": the level file cannot"),
-              std::string::npos);
+    EXPECT_NE(
+        content::load_level_file(folder).error.find(folder + ": the level file is a directory"),
+        std::string::npos);
 }
 
 TEST(LevelFile, LoadReadsTheFileAndLabelsErrorsWithItsPath) {

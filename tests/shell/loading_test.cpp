@@ -238,10 +238,27 @@ TEST_F(ShellTest, ASecondRequestWhileLoadingIsIgnored) {
     EXPECT_EQ(engine().active_scene_index(), 1);
 }
 
+TEST_F(ShellTest, ALoadOfAMissingSceneIsRefusedBeforeTheClick) {
+    ads.ready = true;
+    start();
+    EXPECT_TRUE(press("Button_Menu_Play"));
+    forget();
+    call("Load_ID_Level", 33);
+    EXPECT_EQ(last_error(), "Load of scene 33 refused: there is no scene with that build index");
+    EXPECT_EQ(clicks(), 0);
+    EXPECT_EQ(events(), Names{});
+    EXPECT_EQ(ads.shows, 0);
+    EXPECT_TRUE(active("GUI_Menu_LevelChoose"));  // the player can pick again
+    app.frames(10);
+    EXPECT_EQ(engine().active_scene_index(), 0);
+    call("Load_ID_Level", 2);
+    ASSERT_TRUE(run_until_scene(2));
+}
+
 TEST_F(ShellTest, ALoadOfAMissingSceneLetsTheNextRequestThrough) {
     start();
     call("Load_ID_Level", 40);
-    app.frames(10);  // the engine reports the missing scene after the wait
+    app.frames(10);
     EXPECT_NE(last_error().find("40"), std::string::npos) << last_error();
     EXPECT_EQ(engine().active_scene_index(), 0);
     call("Load_ID_Level", 2);

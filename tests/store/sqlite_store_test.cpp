@@ -274,35 +274,55 @@ TEST_F(SqliteStoreTest, NewerSchemaIsLeftUntouched) {
     EXPECT_TRUE(other_files().empty());
 }
 
-TEST_F(SqliteStoreTest, FailedWriteKeepsTheCommittedValue) {
+TEST_F(SqliteStoreTest, RefusedWritesWaitInMemoryUntilTheDiskTakesThem) {
     auto store = open({.busy_timeout_ms = 5, .echo_errors_to_stderr = false});
     store->set_int("SaveTotalScore", 5);
     store->set_string("Audio_Muted", "aumu");
     {
-        // A second copy of the game holding the write lock makes every write fail.
+        // Another connection holding the write lock makes every write fail.
         test::RawDb other(path);
         other.exec("BEGIN IMMEDIATE");
         store->set_int("SaveTotalScore", 6);
         store->set_string("Audio_Unmuted", "auun");
         store->delete_key("Audio_Muted");
+        EXPECT_FALSE(store->retry_pending());
+        // The game reads what it wrote, not what the disk has.
+        EXPECT_EQ(store->get_int("SaveTotalScore"), 6);
+        EXPECT_TRUE(store->has_key("Audio_Unmuted"));
+        EXPECT_FALSE(store->has_key("Audio_Muted"));
+        EXPECT_EQ(store->pending_count(), 3u);
+        EXPECT_EQ(store->save_trouble(), SaveTrouble::other);
         other.exec("ROLLBACK");
     }
-    EXPECT_EQ(store->get_int("SaveTotalScore"), 5);
-    EXPECT_FALSE(store->has_key("Audio_Unmuted"));
-    EXPECT_TRUE(store->has_key("Audio_Muted"));
-    ASSERT_EQ(errors().size(), 3u);
-    EXPECT_EQ(errors()[0].rfind("Store: could not save \"SaveTotalScore\" in " + path + " (", 0),
-              0u)
-        << errors()[0];
-    EXPECT_NE(errors()[0].find("); the stored value is unchanged"), std::string::npos);
-    EXPECT_EQ(errors()[2].rfind("Store: could not delete \"Audio_Muted\"", 0), 0u) << errors()[2];
+    // One line for the whole failure, however many writes it refused.
+    ASSERT_EQ(errors().size(), 1u);
+    EXPECT_EQ(errors()[0], "Store: progress can't be saved to " + path +
+                               " (database is locked); keeping the changes in memory and trying "
+                               "again every few seconds");
 
-    store->set_int("SaveTotalScore", 7);
+    EXPECT_TRUE(store->retry_pending());
+    EXPECT_EQ(store->pending_count(), 0u);
+    EXPECT_EQ(store->save_trouble(), SaveTrouble::none);
+    EXPECT_TRUE(log.contains("Store: progress is saved again to " + path));
     store.reset();
     store = open();
-    EXPECT_EQ(store->get_int("SaveTotalScore"), 7);
-    EXPECT_TRUE(store->has_key("Audio_Muted"));
-    EXPECT_FALSE(store->has_key("Audio_Unmuted"));
+    EXPECT_EQ(store->get_int("SaveTotalScore"), 6);
+    EXPECT_FALSE(store->has_key("Audio_Muted"));
+    EXPECT_EQ(store->get_string("Audio_Unmuted"), "auun");
+}
+
+TEST_F(SqliteStoreTest, TheNextWriteTakesThePendingOnesAlong) {
+    auto store = open({.busy_timeout_ms = 5, .echo_errors_to_stderr = false});
+    {
+        test::RawDb other(path);
+        other.exec("BEGIN IMMEDIATE");
+        store->set_int("SaveTotalScore", 57);
+        other.exec("ROLLBACK");
+    }
+    store->set_int("SumPoints", 142);
+    EXPECT_EQ(store->pending_count(), 0u);
+    EXPECT_EQ(test::RawDb(path).number("SELECT value FROM kv WHERE key = 'SaveTotalScore'"), 57);
+    EXPECT_EQ(test::RawDb(path).number("SELECT value FROM kv WHERE key = 'SumPoints'"), 142);
 }
 
 TEST_F(SqliteStoreTest, HandEditedRowsWithoutAValueAreSkipped) {

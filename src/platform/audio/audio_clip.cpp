@@ -8,10 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "platform/audio/sample_pool.h"
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
 namespace kvx {
@@ -25,18 +25,13 @@ void set_error(std::string* error, std::string text) {
 // Every sound file is read here, whole.
 bool read_sound_file(const std::string& path, std::vector<unsigned char>& bytes,
                      std::string* error) {
-    std::ifstream in(path, std::ios::binary | std::ios::ate);
-    if (!in) {
-        set_error(error, "cannot open " + path);
+    FileBytes file = read_file_bytes(path);
+    if (!file.ok()) {
+        set_error(error, file.fault == FileFault::missing ? "cannot open " + path
+                                                          : path + " " + file.reason);
         return false;
     }
-    const std::streamoff size = in.tellg();
-    in.seekg(0);
-    bytes.resize(size > 0 ? static_cast<size_t>(size) : 0);
-    if (size < 0 || !in.read(reinterpret_cast<char*>(bytes.data()), size)) {
-        set_error(error, "cannot read " + path);
-        return false;
-    }
+    bytes = std::move(file.bytes);
     return true;
 }
 

@@ -24,22 +24,20 @@ void Log::write(Level level, std::string_view text) {
         std::fprintf(stderr, "[%s] %.*s\n", level_name(level), static_cast<int>(text.size()),
                      text.data());
     }
-    if (file_) {
-        std::fprintf(file_, "[%s] %.*s\n", level_name(level), static_cast<int>(text.size()),
-                     text.data());
-        std::fflush(file_);
+    if (file_.is_open()) {
+        std::string line = std::string("[") + level_name(level) + "] ";
+        line.append(text);
+        line += '\n';
+        file_.append(line);
     }
 }
 
 bool Log::open_file(const std::string& path) {
-    close_file();
-    file_ = std::fopen(path.c_str(), "a");
-    return file_ != nullptr;
+    return file_.open(path);
 }
 
 void Log::close_file() {
-    if (file_) std::fclose(file_);
-    file_ = nullptr;
+    file_.close();
 }
 
 std::vector<Log::Line> Log::take_new() {

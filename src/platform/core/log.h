@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/append_file.h"
+
 namespace kvx {
 
 // The developer log: fixed English lines for whoever runs or tests the game; the player never
@@ -32,7 +34,9 @@ public:
     // Sinks.
     void set_stderr(bool on) { to_stderr_ = on; }
     bool stderr_enabled() const { return to_stderr_; }
-    bool open_file(const std::string& path);  // false when the file cannot be opened
+    // Appends to the file (kvx3.log), keeping it and its last three predecessors (kvx3.log.1 to
+    // .3) to 512 KiB each. False when the file cannot be opened.
+    bool open_file(const std::string& path);
     void close_file();
 
     // In-memory capture.
@@ -51,7 +55,8 @@ private:
     std::vector<Line> lines_;
     size_t taken_ = 0;
     bool to_stderr_ = false;
-    std::FILE* file_ = nullptr;
+    // Rotated at its size limit, so that years of play keep the data folder small.
+    AppendFile file_;
 };
 
 }  // namespace kvx

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
+#include "platform/render/picture_decode.h"
 
 namespace kvx {
 
@@ -64,8 +66,11 @@ unsigned TextureCache::get(const std::string& name, Log& log) {
     } else {
         const std::string path = folder_ + "/" + (ends_with(name, ".png") ? name : name + ".png");
         int w = 0, h = 0, channels = 0;
-        unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &channels, 4);
-        if (!pixels || w <= 0 || h <= 0) {
+        const FileBytes file = read_file_bytes(path, max_picture_bytes);
+        unsigned char* pixels = file.ok() ? decode_picture(file.bytes, w, h, channels) : nullptr;
+        if (!file.ok() && file.fault != FileFault::missing) {
+            log.warning("texture " + path + " " + file.reason);
+        } else if (!pixels || w <= 0 || h <= 0) {
             log.warning("texture not found: " + name);
         } else {
             // Bottom row first, as GL's texture coordinates run.

@@ -3,8 +3,8 @@
 #include <stb_truetype.h>
 
 #include <cmath>
-#include <fstream>
-#include <iterator>
+
+#include "platform/core/file_read.h"
 
 namespace kvx {
 
@@ -14,16 +14,36 @@ const stbtt_fontinfo* as_info(const void* p) {
     return static_cast<const stbtt_fontinfo*>(p);
 }
 
+uint32_t big_endian(const std::vector<uint8_t>& b, size_t at, int bytes) {
+    uint32_t v = 0;
+    for (int i = 0; i < bytes; ++i) v = (v << 8) | b[at + static_cast<size_t>(i)];
+    return v;
+}
+
+// stb_truetype reads every table at the offset the file gives, unchecked: a cut file (a
+// download or a copy that stopped short) must be refused before it reads past the end.
+bool tables_inside(const std::vector<uint8_t>& b, size_t directory) {
+    if (directory + 12 > b.size()) return false;
+    const size_t tables = big_endian(b, directory + 4, 2);
+    if (directory + 12 + 16 * tables > b.size()) return false;
+    for (size_t i = 0; i < tables; ++i) {
+        const size_t record = directory + 12 + 16 * i;
+        const uint64_t start = big_endian(b, record + 8, 4);
+        const uint64_t length = big_endian(b, record + 12, 4);
+        if (start + length > b.size()) return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 std::unique_ptr<FontFace> FontFace::load(const std::string& path, std::string* error) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        if (error) *error = "cannot open the font " + path;
+    const FileBytes file = read_file_bytes(path);
+    if (!file.ok()) {
+        if (error) *error = "the font " + path + " " + file.reason;
         return nullptr;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
+    std::vector<uint8_t> bytes(file.bytes.begin(), file.bytes.end());
     auto face = from_bytes(std::move(bytes), error);
     if (!face && error) *error += ": " + path;
     return face;
@@ -40,7 +60,8 @@ std::unique_ptr<FontFace> FontFace::from_bytes(std::vector<uint8_t> bytes, std::
     auto* info = new stbtt_fontinfo();
     face->info_ = info;
     const int offset = stbtt_GetFontOffsetForIndex(face->bytes_.data(), 0);
-    if (offset < 0 || !stbtt_InitFont(info, face->bytes_.data(), offset)) {
+    if (offset < 0 || !tables_inside(face->bytes_, static_cast<size_t>(offset)) ||
+        !stbtt_InitFont(info, face->bytes_.data(), offset)) {
         if (error) *error = "not a TrueType font";
         return nullptr;
     }

@@ -3,7 +3,9 @@
 #include <GLES3/gl3.h>
 #include <stb_image.h>
 
+#include "platform/core/file_read.h"
 #include "platform/core/log.h"
+#include "platform/render/picture_decode.h"
 
 namespace kvx {
 
@@ -38,10 +40,11 @@ UiSpriteCache::Entry& UiSpriteCache::load(std::string_view name) {
     }
     const std::string path = dir_ + "/" + std::string(name) + ".png";
     int w = 0, h = 0, n = 0;
-    unsigned char* pixels = stbi_load(path.c_str(), &w, &h, &n, 4);
+    const FileBytes file = read_file_bytes(path, max_picture_bytes);
+    unsigned char* pixels = file.ok() ? decode_picture(file.bytes, w, h, n) : nullptr;
     if (!pixels) {
         const char* why = stbi_failure_reason();
-        e.failure = why ? why : "cannot read";
+        e.failure = !file.ok() ? file.reason : why ? why : "cannot read";
         return e;
     }
     GLuint tex = 0;

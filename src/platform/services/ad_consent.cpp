@@ -8,10 +8,9 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/core/file_read.h"
 #include "platform/core/text_excerpt.h"
 #include "platform/services/flat_json.h"
 #include "platform/store/data_dir.h"
@@ -261,23 +260,10 @@ AdConsentFile::AdConsentFile(const std::string& data_dir, Log& log) : log_(log) 
 }
 
 void AdConsentFile::load() {
-    std::error_code ec;
-    if (!std::filesystem::exists(path_, ec)) return;
-    std::string text;
-    std::string why;
-    bool ok = false;
-    if (std::filesystem::file_size(path_, ec) > ad_consent_file_max) {
-        why = "file too large";
-    } else {
-        std::ifstream in(path_, std::ios::binary);
-        if (!in) {
-            why = "cannot be opened";
-        } else {
-            text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-            ok = parse_ad_consent(text, state_, why);
-        }
-    }
-    if (ok) return;
+    const FileBytes file = read_file_bytes(path_, ad_consent_file_max);
+    if (file.fault == FileFault::missing) return;
+    std::string why = file.fault == FileFault::too_large ? "file too large" : file.reason;
+    if (file.ok() && parse_ad_consent(file.bytes, state_, why)) return;
     state_ = AdConsentState();
     std::string move_error;
     const std::string moved = move_aside(path_, std::time(nullptr), move_error);

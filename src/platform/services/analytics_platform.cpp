@@ -104,11 +104,10 @@ std::string AnalyticsPlatform::record_crash(std::string_view text) {
 // Each line is flushed at once: a crash right after an event keeps it.
 void AnalyticsPlatform::write_event(std::string_view name) {
     if (events_path_.empty() || events_file_failed_) return;
-    if (!events_file_) {
+    if (!events_file_.is_open()) {
         std::string why;
         const std::string folder = std::filesystem::path(events_path_).parent_path().string();
-        if (ensure_dir(folder, why)) events_file_ = std::fopen(events_path_.c_str(), "ab");
-        if (!events_file_) {
+        if (!ensure_dir(folder, why) || !events_file_.open(events_path_)) {
             events_file_failed_ = true;
             log_.error("Analytics: could not open " + events_path_ +
                        "; events are not written to it");
@@ -118,8 +117,7 @@ void AnalyticsPlatform::write_event(std::string_view name) {
     std::string line = "{\"name\":";
     append_json_string(line, name);
     line += ",\"time\":\"" + iso8601_utc(clock_()) + "\"}\n";
-    if (std::fwrite(line.data(), 1, line.size(), events_file_) != line.size() ||
-        std::fflush(events_file_) != 0) {
+    if (!events_file_.append(line)) {
         events_file_failed_ = true;
         close_events_file();
         log_.error("Analytics: could not write to " + events_path_ +
@@ -128,8 +126,7 @@ void AnalyticsPlatform::write_event(std::string_view name) {
 }
 
 void AnalyticsPlatform::close_events_file() {
-    if (events_file_) std::fclose(events_file_);
-    events_file_ = nullptr;
+    events_file_.close();
 }
 
 }  // namespace kvx

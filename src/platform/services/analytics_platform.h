@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/core/append_file.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
 #include "platform/services/analytics.h"
@@ -96,7 +97,8 @@ private:
     TimeSource clock_;
     DependencyStatus dependency_status_;
     std::string events_path_;
-    std::FILE* events_file_ = nullptr;
+    // analytics.jsonl and its last three predecessors, 512 KiB each.
+    AppendFile events_file_;
     bool events_file_failed_ = false;  // reported once; tried again when collection is switched on
     CollectionSettings settings_;
     CrashReports crash_reports_;

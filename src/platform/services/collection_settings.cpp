@@ -2,10 +2,9 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
+#include "platform/core/file_read.h"
 #include "platform/services/flat_json.h"
 
 namespace kvx {
@@ -14,6 +13,8 @@ namespace {
 
 constexpr const char* analytics_key = "analytics_collection";
 constexpr const char* crashes_key = "crash_collection";
+// Two switches fit in a few dozen bytes; anything far larger is not this file.
+constexpr size_t max_file_bytes = 64 * 1024;
 
 }  // namespace
 
@@ -36,16 +37,14 @@ void CollectionSettings::set_crashes(bool on) {
 
 void CollectionSettings::load() {
     if (path_.empty()) return;
-    std::error_code ec;
-    if (std::filesystem::status(path_, ec).type() == std::filesystem::file_type::not_found) return;
-    std::ifstream in(path_, std::ios::binary);
-    const std::string text(std::istreambuf_iterator<char>(in), {});
+    const FileBytes file = read_file_bytes(path_, max_file_bytes);
+    if (file.fault == FileFault::missing) return;
     FlatBools values;
-    std::string why;
-    if (!in.is_open() || !parse_flat_bools(text, values, why)) {
+    std::string why = file.reason;
+    if (!file.ok() || !parse_flat_bools(file.bytes, values, why)) {
         analytics_ = crashes_ = false;
-        log_.error("Analytics: " + path_ + " could not be read (" +
-                   (why.empty() ? "cannot open" : why) + "); collection stays off");
+        log_.error("Analytics: " + path_ + " could not be read (" + why +
+                   "); collection stays off");
         return;
     }
     if (auto it = values.find(analytics_key); it != values.end()) analytics_ = it->second;

@@ -11,10 +11,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
 #include "platform/core/text_excerpt.h"
 
 namespace kvx {
@@ -313,15 +312,14 @@ SharedPicture Device::share_picture(std::span<const uint8_t> png, std::string_vi
 
 SharedPicture Device::share_picture_file(const std::string& source, std::string_view name,
                                          const ShareText& share) {
-    std::ifstream in(source, std::ios::binary);
-    if (!in) {
+    const FileBytes file = read_file_bytes(source);
+    if (!file.ok()) {
         SharedPicture out;
-        out.error = "could not read " + source;
+        out.error = "could not read " + source + " (" + file.reason + ")";
         engine_.log().warning("Share picture: not saved (" + out.error + ")");
         return out;
     }
-    const std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                     std::istreambuf_iterator<char>());
+    const std::vector<uint8_t> bytes(file.bytes.begin(), file.bytes.end());
     return share_picture(bytes, name, share);
 }
 

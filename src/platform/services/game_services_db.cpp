@@ -70,20 +70,20 @@ Attempt try_open(const std::string& path, bool memory) {
     int rc = sqlite3_open_v2(
         path.c_str(), &db,
         SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | (memory ? SQLITE_OPEN_MEMORY : 0), nullptr);
-    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    if (rc != SQLITE_OK) return fail_rc(db, rc, memory ? std::string() : path);
     sqlite3_extended_result_codes(db, 1);
     sqlite3_busy_timeout(db, 2000);
 
     std::string check;
     rc = query_text(db, "PRAGMA quick_check", check);
-    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    if (rc != SQLITE_OK) return fail_rc(db, rc, memory ? std::string() : path);
     if (check != "ok") return fail(db, Fault::damaged, "integrity check failed: " + check);
 
     long version = 0, app_id = 0, objects = 0;
     rc = query_int(db, "PRAGMA user_version", version);
     if (rc == SQLITE_OK) rc = query_int(db, "PRAGMA application_id", app_id);
     if (rc == SQLITE_OK) rc = query_int(db, "SELECT count(*) FROM sqlite_master", objects);
-    if (rc != SQLITE_OK) return fail_rc(db, rc);
+    if (rc != SQLITE_OK) return fail_rc(db, rc, memory ? std::string() : path);
     const bool fresh = version == 0 && app_id == 0 && objects == 0;
     if (!fresh) {
         if (app_id != GameServicesDb::application_id)
@@ -99,13 +99,13 @@ Attempt try_open(const std::string& path, bool memory) {
         std::string mode;
         rc = query_text(db, "PRAGMA journal_mode = WAL", mode);
         if (rc == SQLITE_OK) rc = sqlite3_exec(db, "PRAGMA synchronous = NORMAL", 0, 0, 0);
-        if (rc != SQLITE_OK) return fail_rc(db, rc);
+        if (rc != SQLITE_OK) return fail_rc(db, rc, memory ? std::string() : path);
     }
     if (fresh) {
         rc = sqlite3_exec(db, create_sql, nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) {
             sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-            return fail_rc(db, rc);
+            return fail_rc(db, rc, memory ? std::string() : path);
         }
     }
     for (const char* sql : {sign_in_sql, score_sql, progress_sql, steps_sql, read_scores_sql,

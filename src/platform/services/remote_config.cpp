@@ -1,17 +1,17 @@
 #include "platform/services/remote_config.h"
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <system_error>
+
+#include "platform/core/file_read.h"
 
 namespace kvx {
 
 namespace {
 
 // A remote file larger than this is refused rather than read into memory.
-constexpr std::uintmax_t max_source_bytes = 1 << 20;
+constexpr size_t max_source_bytes = 1 << 20;
 
 }  // namespace
 
@@ -192,32 +192,19 @@ RemoteConfig::Result RemoteConfig::serve(const std::string& path, const FlatBool
     if (path.empty()) {
         problem = "no remote_config.json to fetch (data folder in memory)";
     } else {
-        namespace fs = std::filesystem;
-        std::error_code ec;
-        const fs::file_status status = fs::status(path, ec);
-        const auto size = ec ? 0 : fs::file_size(path, ec);
-        if (status.type() == fs::file_type::not_found) {
+        const FileBytes file = read_file_bytes(path, max_source_bytes);
+        std::string why;
+        if (file.fault == FileFault::missing) {
             problem = path + " not found";
-        } else if (ec) {
-            problem = path + " could not be read: " + ec.message();
-            malformed = true;
-        } else if (!fs::is_regular_file(status)) {
-            problem = path + " is not a file";
-            malformed = true;
-        } else if (size > max_source_bytes) {
+        } else if (file.fault == FileFault::too_large) {
             problem = path + " is larger than 1 MiB";
             malformed = true;
-        } else {
-            std::ifstream in(path, std::ios::binary);
-            std::string text(std::istreambuf_iterator<char>(in), {});
-            std::string why;
-            if (!in.good() && !in.eof()) {
-                problem = path + " could not be read";
-                malformed = true;
-            } else if (!parse_flat_bools(text, r.values, why)) {
-                problem = path + " is not a flat JSON object of true/false values (" + why + ")";
-                malformed = true;
-            }
+        } else if (!file.ok()) {
+            problem = path + " " + file.reason;
+            malformed = true;
+        } else if (!parse_flat_bools(file.bytes, r.values, why)) {
+            problem = path + " is not a flat JSON object of true/false values (" + why + ")";
+            malformed = true;
         }
     }
     for (const auto& [key, value] : served) r.values[key] = value;

@@ -1,10 +1,13 @@
 #pragma once
 
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/core/log.h"
 #include "platform/store/memory_store.h"
+#include "platform/store/save_trouble.h"
 #include "platform/store/store.h"
 
 struct sqlite3;
@@ -19,6 +22,8 @@ struct SqliteStoreOptions {
     // Open failures also go straight to stderr, so a player running from a terminal sees them even
     // when the log's own stderr sink is off.
     bool echo_errors_to_stderr = true;
+    // The SQLite file layer to open through (null: the system's); tests give one that fails.
+    const char* vfs = nullptr;
 };
 
 // The store in one SQLite database file (the game's default).
@@ -30,9 +35,12 @@ struct SqliteStoreOptions {
 // synchronous=FULL would close that gap at the price of a disk flush per write, which the game's
 // write pattern (many small counters) does not justify.
 //
-// Reads are served from an in-memory mirror loaded at open. The mirror changes only when the
-// write has been committed: a failed write (disk full, database held by another process) is
-// logged and the old value stays, so what the game reads is always what a restart would find.
+// Reads are served from an in-memory mirror loaded at open, which always holds the latest values.
+// A write the disk refuses (disk full, read-only folder, database held by another process) is
+// kept as pending: it is tried again, all pending changes in one transaction, before the next
+// write and whenever retry_pending() is called (the game does so every few seconds), so nothing
+// is lost once the disk takes writes again. The first refusal and the recovery each write one
+// line to the log (and to stderr); save_trouble() tells the player's notice what is wrong.
 class SqliteStore final : public Store {
 public:
     // Always yields a usable store. A database that is not a database, fails the integrity check
@@ -54,6 +62,14 @@ public:
 
     // False when working in memory because no database could be opened or created.
     bool persistent() const { return db_ != nullptr; }
+
+    // What keeps changes from being saved (none when everything is on disk).
+    SaveTrouble save_trouble() const { return trouble_; }
+    // Changes held in memory only, waiting for the disk.
+    size_t pending_count() const { return pending_.size(); }
+    // Tries the pending changes again, reconnecting first when the database could only be opened
+    // read-only (or not at all in a folder that had none). True when nothing is left pending.
+    bool retry_pending();
     const std::string& path() const { return path_; }
 
     bool has_key(std::string_view key) const override { return mirror_.has_key(key); }
@@ -72,8 +88,17 @@ private:
     // closed) when the statements cannot be prepared or the rows cannot be read.
     int adopt(sqlite3* db, std::string& reason);
     void close();
-    bool put(std::string_view key, const MemoryStore::Value& value);
-    void write_failed(std::string_view what, std::string_view key, const std::string& reason);
+    // Binds and runs one write; 0 once committed, else SQLite's extended code.
+    int put(std::string_view key, const MemoryStore::Value& value);
+    int erase(std::string_view key);
+    // A changed value (nullopt: the key deleted), already in the mirror, on its way to the disk.
+    void save(std::string_view key, std::optional<MemoryStore::Value> value);
+    bool flush_pending();
+    // Replaces a read-only (or missing) connection with a writable one; false when none opens.
+    bool reconnect();
+    int prepare_writes();
+    void set_trouble(SaveTrouble trouble, const std::string& reason);
+    void report(const std::string& line);
 
     std::string path_;
     Log& log_;
@@ -81,6 +106,15 @@ private:
     sqlite3_stmt* put_ = nullptr;
     sqlite3_stmt* erase_ = nullptr;
     MemoryStore mirror_;
+    std::map<std::string, std::optional<MemoryStore::Value>, std::less<>> pending_;
+    SaveTrouble trouble_ = SaveTrouble::none;
+    // The connection cannot write (opened read-only): writes wait for reconnect().
+    bool read_only_ = false;
+    // A missing or read-only connection may be replaced: the mirror holds what the file holds
+    // (rows loaded read-only, or no file at all), so saving the pending changes over it loses
+    // nothing. Never for a file that could not be read.
+    bool may_reconnect_ = false;
+    SqliteStoreOptions options_;
 };
 
 }  // namespace kvx
