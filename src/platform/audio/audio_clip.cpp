@@ -25,13 +25,13 @@ void set_error(std::string* error, std::string text) {
 // Every sound file is read here, whole.
 bool read_sound_file(const std::string& path, std::vector<unsigned char>& bytes,
                      std::string* error) {
-    FileBytes file = read_file_bytes(path);
+    const FileBytes file = read_file_bytes(path);
     if (!file.ok()) {
         set_error(error, file.fault == FileFault::missing ? "cannot open " + path
                                                           : path + " " + file.reason);
         return false;
     }
-    bytes = std::move(file.bytes);
+    bytes.assign(file.bytes.begin(), file.bytes.end());
     return true;
 }
 
