@@ -16,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/swipe_input.h"
 #include "platform/ui/toggle.h"
 #include "services/skyvane_init_bfr.h"
@@ -389,6 +390,13 @@ ScenarioRunner::Status ScenarioRunner::cmd_tap(const Args& a) {
     if (std::optional<kvx::Vec2> at = app_.panels().button_point(name)) return land(*at);
     kvx::Object* object = find_object(name);
     if (!object) return error("tap: no object \"" + name + "\"");
+    // An interface element: the centre of its rectangle, where it is drawn. Whatever is in
+    // front of it there gets the finger.
+    if (const auto* rt = object->get<kvx::RectTransform>(); rt && rt->canvas()) {
+        if (!object->active_in_hierarchy())
+            return error("tap: \"" + name + "\" is not on the screen");
+        return land(rt->screen_rect().center());
+    }
     kvx::Camera* camera = kvx::main_camera(app_.engine());
     if (!camera) return error("tap: the scene has no main camera");
     kvx::Vec3 point = object->position();

@@ -90,7 +90,10 @@ struct ServicePanels::Layout {
     }
     // A centred dialog card of that size, over a shade, with a title.
     Rect dialog(float w, float h, std::string title) {
-        backdrop = kShade;
+        if (covers_screen)
+            fill({0, 0, kWidth, kHeight}, kShade);  // a question over a full-screen panel
+        else
+            backdrop = kShade;
         const Rect card{(kWidth - w) * 0.5f, (kHeight - h) * 0.5f, w, h};
         fill(card, kDialog);
         text({card.x + 30, card.y + 24, w - 60, 44}, std::move(title), 30.0f, kInk);
