@@ -85,6 +85,10 @@ public:
     void describe_achievement(std::string_view id, std::string_view name,
                               std::string_view description);
     std::string leaderboard_title(std::string_view id) const;
+    // The described leaderboards, in the order they were described: (id, title).
+    const std::vector<std::pair<std::string, std::string>>& described_leaderboards() const {
+        return leaderboard_titles_;
+    }
     const std::vector<AchievementInfo>& described_achievements() const { return described_; }
 
     // What the screens show.

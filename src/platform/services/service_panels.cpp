@@ -474,21 +474,34 @@ void ServicePanels::lay_out_leaderboards(Layout& l) const {
     l.text({60, 34, 900, 50}, "Leaderboards", 40.0f, kInk);
     l.button("ScreenClose", {kWidth - 200, 30, 160, 56}, "Close", kAccent);
     const std::string player = gs.player_name().empty() ? "Player" : gs.player_name();
+    // The game's boards first, in its order, then any other the database holds.
+    std::vector<std::pair<std::string, std::optional<LeaderboardEntry>>> boards;
+    for (const auto& [id, title] : gs.described_leaderboards()) boards.push_back({id, {}});
+    for (const LeaderboardEntry& e : gs.leaderboards()) {
+        auto it = std::find_if(boards.begin(), boards.end(),
+                               [&](const auto& b) { return b.first == e.leaderboard; });
+        if (it == boards.end()) boards.push_back({e.leaderboard, e});
+        else it->second = e;
+    }
     float y = 120;
-    const std::vector<LeaderboardEntry> boards = gs.leaderboards();
     if (boards.empty()) l.text({60, y, 1100, 40}, "No scores yet.", 26.0f, kMuted);
-    for (const LeaderboardEntry& b : boards) {
+    for (const auto& [id, entry] : boards) {
         if (y > kHeight - 120) break;
         l.fill({60, y, kWidth - 120, 150}, kWhite);
-        l.text({84, y + 14, 900, 36}, gs.leaderboard_title(b.leaderboard), 28.0f, kInk);
+        l.text({84, y + 14, 900, 36}, gs.leaderboard_title(id), 28.0f, kInk);
+        if (!entry) {
+            l.text({84, y + 74, 900, 36}, "No score yet.", 24.0f, kMuted);
+            y += 170;
+            continue;
+        }
         l.text({84, y + 60, 140, 30}, "Rank", 18.0f, kMuted);
         l.text({224, y + 60, 500, 30}, "Player", 18.0f, kMuted);
         l.text({760, y + 60, 200, 30}, "Score", 18.0f, kMuted);
         l.text({960, y + 60, 220, 30}, "Date", 18.0f, kMuted);
         l.text({84, y + 94, 140, 36}, "1", 26.0f, kInk);
         l.text({224, y + 94, 500, 36}, player, 26.0f, kInk);
-        l.text({760, y + 94, 200, 36}, std::to_string(b.best), 26.0f, kAccent);
-        l.text({960, y + 94, 220, 36}, day_of(b.reported_at), 22.0f, kMuted);
+        l.text({760, y + 94, 200, 36}, std::to_string(entry->best), 26.0f, kAccent);
+        l.text({960, y + 94, 220, 36}, day_of(entry->reported_at), 22.0f, kMuted);
         y += 170;
     }
 }
