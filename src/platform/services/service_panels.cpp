@@ -328,16 +328,16 @@ void ServicePanels::erase_last_character() {
 
 void ServicePanels::lay_out(Layout& l) const {
     l.kind = front();
-    // The banner strip where it was loaded to; a full-screen advertisement covers it.
+    // The local network lays its standard banner at the bottom centre, between the stick's
+    // corner and the level's buttons and under the timer's row, whichever edge was asked for;
+    // a full-screen advertisement covers it.
     if (parts_.ads && parts_.ads->banner().visible && l.kind != Kind::Interstitial &&
         l.kind != Kind::Rewarded) {
-        const bool top = parts_.ads->banner().position == BannerPosition::Top;
-        const Rect strip{(kWidth - 468.0f) * 0.5f, top ? 0.0f : kHeight - 60.0f, 468.0f, 60.0f};
+        const Rect strip{(kWidth - 320.0f) * 0.5f, kHeight - 50.0f, 320.0f, 50.0f};
         const Product& p = product_for("banner");
         l.fill(strip, {0.97f, 0.97f, 0.90f, 1.0f});
-        l.text({strip.x + 8, strip.y + 4, 40, 18}, "Ad", 13.0f, kMuted);
-        l.text({strip.x, strip.y + 10, strip.width, 40}, std::string(p.name) + " - " + p.line,
-               18.0f, kInk, true);
+        l.text({strip.x + 6, strip.y + 3, 30, 16}, "Ad", 12.0f, kMuted);
+        l.text({strip.x + 20, strip.y + 6, strip.width - 24, 40}, p.name, 18.0f, kInk, true);
     }
     switch (l.kind) {
         case Kind::Interstitial:
