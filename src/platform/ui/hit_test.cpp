@@ -67,4 +67,11 @@ TouchTarget touch_target(const Engine& engine, Vec2 point) {
     return hit;
 }
 
+bool touch_reaches(const Engine& engine, Vec2 point, const Object& reader) {
+    const TouchTarget hit = touch_target(engine, point);
+    for (const Object* o = &reader; o; o = o->parent())
+        if (o == hit.object) return true;
+    return hit.object == nullptr;
+}
+
 }  // namespace kvx

@@ -25,4 +25,8 @@ struct TouchTarget {
 
 TouchTarget touch_target(const Engine& engine, Vec2 point);
 
+// Whether a finger landing there is free for a reader of raw touches on `reader` (a swipe area):
+// nothing touchable is in front, or only the panel the reader itself sits in (an ancestor).
+bool touch_reaches(const Engine& engine, Vec2 point, const Object& reader);
+
 }  // namespace kvx
