@@ -1,6 +1,10 @@
 #include "game_app.h"
 
+#include <pwd.h>
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 
 #include "content/scenes.h"
@@ -23,6 +27,14 @@ std::string choose_data_dir(const AppOptions& options, kvx::Log& log) {
         return ":memory:";
     }
     return dir;
+}
+
+// The name the system knows the player by, for a first local profile.
+std::string system_user_name() {
+    if (const passwd* pw = getpwuid(getuid()); pw && pw->pw_name && *pw->pw_name)
+        return pw->pw_name;
+    if (const char* user = std::getenv("USER"); user && *user) return user;
+    return "Player";
 }
 
 }  // namespace
@@ -96,6 +108,12 @@ GameApp::GameApp(const AppOptions& options)
             engine_.activate_pending();
         }
     }
+    panels_ = std::make_unique<kvx::ServicePanels>(
+        engine_, gui_,
+        kvx::ServicePanels::Parts{ads_.get(), game_services_.get(), rate_us_.get(),
+                                  device_.get()});
+    // The sign-in dialog offers the system user's name; scripted runs read the same anywhere.
+    panels_->set_name_field(options_.headless ? "Player" : system_user_name());
     physics_.attach(engine_);
     engine_.services().gui = &gui_;
     // Each frame's immediate-mode passes start from a clean slate; the window draws the calls.
@@ -125,9 +143,11 @@ void GameApp::frame() {
 }
 
 void GameApp::frame(double dt) {
+    panels_->begin_frame();
     engine_.frame(dt);
     ads_->update(engine_.time().unscaled_delta_time);
     save_notice_.tick(engine_.time().unscaled_delta_time);
+    panels_->end_frame();
 }
 
 void GameApp::seconds(double s) {

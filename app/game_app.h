@@ -19,6 +19,7 @@
 #include "platform/services/local_ads.h"
 #include "platform/services/local_rate_us.h"
 #include "platform/services/reachability.h"
+#include "platform/services/service_panels.h"
 #include "platform/services/wall_clock.h"
 #include "platform/store/store.h"
 #include "platform/ui/immediate_gui.h"
@@ -70,6 +71,8 @@ public:
     kvx::WallClock& wall_clock() { return wall_clock_; }
     kvx::Device& device() { return *device_; }
     kvx::LocalRateUsDialog& rate_us() { return *rate_us_; }
+    // The services' own panels over the game (advertisements, dialogs, screens).
+    kvx::ServicePanels& panels() { return *panels_; }
     // The silent pool: the one in use when headless or with no audio device.
     kvx::SilentSamplePool& sample_pool() { return sample_pool_; }
     // The pool the game plays its effects through (OpenAL when a device is open).
@@ -106,6 +109,7 @@ private:
     std::unique_ptr<kvx::Device> device_;
     std::unique_ptr<kvx::LocalAdService> ads_;
     std::unique_ptr<kvx::LocalRateUsDialog> rate_us_;
+    std::unique_ptr<kvx::ServicePanels> panels_;
     kvx::SilentSamplePool sample_pool_;
     kvx::AudioClipLibrary audio_clips_;
     // Declared before what plays through it, so it closes last.

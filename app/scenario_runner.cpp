@@ -16,6 +16,7 @@
 #include "platform/render/camera.h"
 #include "platform/store/store.h"
 #include "platform/ui/button.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/swipe_input.h"
 #include "platform/ui/toggle.h"
 #include "services/skyvane_init_bfr.h"
@@ -99,7 +100,7 @@ const ScenarioRunner::Command* ScenarioRunner::find_command(std::string_view nam
          [](R& r, const Args& a) { return r.cmd_fetch(a); }},
         {"gs", 2, 2, "gs signin ok|fail", [](R& r, const Args& a) { return r.cmd_gs(a); }},
         {"net", 1, 1, "net none|carrier|lan", [](R& r, const Args& a) { return r.cmd_net(a); }},
-        {"ads", 2, 2, "ads rewarded|interstitial on|off | ads finish rewarded|closed|failed",
+        {"ads", 1, 2, "ads rewarded|interstitial on|off | ads finish rewarded|closed|failed | ads close",
          [](R& r, const Args& a) { return r.cmd_ads(a); }},
         {"clock", 1, 1, "clock +MINUTES", [](R& r, const Args& a) { return r.cmd_clock(a); }},
         {"analytics", 1, 1, "analytics ready|unavailable",
@@ -377,8 +378,25 @@ ScenarioRunner::Status ScenarioRunner::cmd_teleport_to(const Args& a) {
 ScenarioRunner::Status ScenarioRunner::cmd_tap(const Args& a) {
     std::string name;
     if (!object_word(a[0], name)) return error("tap: expected @object, got \"" + a[0].text + "\"");
+    constexpr int kFinger = 7;
+    kvx::Input& input = app_.engine().input();
+    auto land = [&](kvx::Vec2 at) -> Status {
+        if (!input.queue_touch(kFinger, kvx::TouchPhase::Began, at.x, at.y) ||
+            !input.queue_touch(kFinger, kvx::TouchPhase::Ended, at.x, at.y))
+            return error("tap: finger " + std::to_string(kFinger) + " is already down");
+        return Ok;
+    };
+    // A button of the service panel in front is where the finger goes.
+    if (std::optional<kvx::Vec2> at = app_.panels().button_point(name)) return land(*at);
     kvx::Object* object = find_object(name);
     if (!object) return error("tap: no object \"" + name + "\"");
+    // An interface element: the centre of its rectangle, where it is drawn. Whatever is in
+    // front of it there gets the finger.
+    if (const auto* rt = object->get<kvx::RectTransform>(); rt && rt->canvas()) {
+        if (!object->active_in_hierarchy())
+            return error("tap: \"" + name + "\" is not on the screen");
+        return land(rt->screen_rect().center());
+    }
     kvx::Camera* camera = kvx::main_camera(app_.engine());
     if (!camera) return error("tap: the scene has no main camera");
     kvx::Vec3 point = object->position();
@@ -389,12 +407,7 @@ ScenarioRunner::Status ScenarioRunner::cmd_tap(const Args& a) {
     if (!at || at->x < 0.0f || at->y < 0.0f || at->x > static_cast<float>(e.screen_width) ||
         at->y > static_cast<float>(e.screen_height))
         return error("tap: \"" + name + "\" is not on the screen");
-    constexpr int kFinger = 7;
-    kvx::Input& input = app_.engine().input();
-    if (!input.queue_touch(kFinger, kvx::TouchPhase::Began, at->x, at->y) ||
-        !input.queue_touch(kFinger, kvx::TouchPhase::Ended, at->x, at->y))
-        return error("tap: finger " + std::to_string(kFinger) + " is already down");
-    return Ok;
+    return land(*at);
 }
 
 ScenarioRunner::Status ScenarioRunner::cmd_press(const Args& a) {
@@ -534,6 +547,17 @@ ScenarioRunner::Status ScenarioRunner::cmd_net(const Args& a) {
 // Fill of the ad units, or how the advertisement on screen ends.
 ScenarioRunner::Status ScenarioRunner::cmd_ads(const Args& a) {
     kvx::LocalAdService& ads = app_.ads();
+    if (a[0].text == "close") {
+        if (a.size() != 1) return error("ads: usage: ads close");
+        // The player's close button: an unfinished video asks first (tap @AdSkipYes or @AdSkipNo).
+        if (!ads.tap_close())
+            warn(ads.showing() == kvx::AdPanelKind::None
+                     ? "no advertisement is showing; nothing happened"
+                     : "the advertisement cannot be closed yet; nothing happened");
+        return Ok;
+    }
+    if (a.size() != 2)
+        return error("ads: expected rewarded|interstitial on|off or finish rewarded|closed|failed");
     if (a[0].text == "finish") {
         auto outcome = kvx::parse_ad_outcome(a[1].text);
         if (!outcome) return error("ads: finish rewarded|closed|failed, got \"" + a[1].text + "\"");
@@ -564,6 +588,11 @@ ScenarioRunner::Status ScenarioRunner::cmd_clock(const Args& a) {
 ScenarioRunner::Status ScenarioRunner::cmd_gs(const Args& a) {
     if (a[0].text != "signin" || (a[1].text != "ok" && a[1].text != "fail"))
         return error("gs: usage: gs signin ok|fail");
+    // The open dialog is answered through its own buttons, as the player would.
+    kvx::ServicePanels& panels = app_.panels();
+    if (panels.front() == kvx::ServicePanels::Kind::SignIn &&
+        panels.activate(a[1].text == "ok" ? "SignIn" : "SignInCancel"))
+        return Ok;
     app_.game_services().answer_sign_in(a[1].text == "ok");
     return Ok;
 }

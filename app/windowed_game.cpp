@@ -79,6 +79,7 @@ public:
         // The engine outlives this run: take the drawing back out of its frame.
         app_.engine().render = base_render_;
         app_.device().capture_screen_png = nullptr;
+        app_.device().copy_text = nullptr;
         if (imgui_) ImGui::SetCurrentContext(nullptr);
     }
 
@@ -94,13 +95,19 @@ public:
         };
         // Sharing captures what the player sees.
         app_.device().capture_screen_png = [this] { return capture_png(); };
+        app_.device().copy_text = [](const std::string& text) {
+            return SDL_SetClipboardText(text.c_str()) == 0;
+        };
         if (interactive_) {
             imgui_.reset(ImGui::CreateContext());
             ImGui::SetCurrentContext(imgui_.get());
             ImGui::GetIO().IniFilename = nullptr;  // the overlay keeps no file
             imgui_input_ = std::make_unique<kvx::ImGuiInput>(imgui_.get());
             if (!imgui_gl_.init(imgui_.get(), &error)) return false;
-            pump_.observer = [this](const SDL_Event& e) { return imgui_input_->process(e); };
+            pump_.observer = [this](const SDL_Event& e) {
+                if (typed_into_panel(e)) return kvx::EventPump::Taken{true, false};
+                return imgui_input_->process(e);
+            };
             pump_.on_other_key = [this](SDL_Keycode key) {
                 if (key == SDLK_F1) overlay_.toggle();
             };
@@ -148,6 +155,27 @@ public:
     }
 
 private:
+    // The sign-in dialog's name field takes the typing: letters, Backspace (not the back key
+    // then) and Return for its Sign in button.
+    bool typed_into_panel(const SDL_Event& e) {
+        kvx::ServicePanels& panels = app_.panels();
+        if (!panels.wants_text()) return false;
+        if (e.type == SDL_TEXTINPUT) {
+            panels.type_text(e.text.text);
+            return true;
+        }
+        if (e.type != SDL_KEYDOWN && e.type != SDL_KEYUP) return false;
+        const SDL_Scancode key = e.key.keysym.scancode;
+        if (key == SDL_SCANCODE_BACKSPACE) {
+            if (e.type == SDL_KEYDOWN) panels.erase_last_character();
+            return true;
+        }
+        if (key == SDL_SCANCODE_RETURN || key == SDL_SCANCODE_KP_ENTER) {
+            if (e.type == SDL_KEYDOWN) panels.activate("SignIn");
+            return true;
+        }
+        return false;
+    }
 
     void draw_game_frame() {
         window_.make_current();
@@ -167,9 +195,12 @@ private:
         target_.present(0);
     }
 
-    // Scripted runs show each frame at once and keep the window answering.
+    // Scripted runs show each frame at once and keep the window answering. The window's mouse,
+    // touches and keys reach the game as they would in play, so a driver can click between the
+    // script's commands; focus and minimising leave a scripted run alone.
     void show_scripted_frame() {
-        pump_.pump(app_.engine(), window_, false);
+        pump_.pause_with_focus = false;
+        pump_.pump(app_.engine(), window_, true);
         window_.swap();
     }
 

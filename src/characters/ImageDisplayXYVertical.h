@@ -188,6 +188,11 @@ public:
     void TryToUnlock();
     void UnlockCharacteForRewardedAd();
     void SetCharacterToPlay();
+    // The two pages whose characters a rewarded video unlocks, and that unlock once the video
+    // is watched (no price to check).
+    static constexpr int KivexyPage = 1;
+    static constexpr int Monster1Page = 3;
+    void UnlockVideoCharacter(int page);
 
     // Read-only views for the interface and tests.
     int page_shown() const;  // the page whose flag is set, or -1
@@ -221,7 +226,6 @@ private:
     void ShowPage(int page);
     void MarkShown(int page);
     void ShowUnlockedButtons();
-    void UnlockVideoCharacter(int page);
     void BuyCharacter(int page);
     void SendTo(const kvx::Ref<kvx::Object>& target, std::string_view operation);
     kvx::Object* Required(const kvx::Ref<kvx::Object>& ref, std::string_view field);

@@ -326,10 +326,10 @@ void ImageDisplayXYVertical::TryToUnlock() {
 // The video has been watched: no price to check.
 void ImageDisplayXYVertical::UnlockVideoCharacter(int page) {
     kvx::Store* store = engine().services().store;
-    if (!store) return;
+    if (!store || (page != KivexyPage && page != Monster1Page)) return;
     const Page& row = Pages()[static_cast<size_t>(page)];
     progress::set_flag(*store, *keys::Roster[static_cast<size_t>(page)].unlocked);
-    if (page == 1) {
+    if (page == KivexyPage) {
         SetActive(PoofEffect, true, "PoofEffect");
         SendTo(this->*row.effect, row.effectOperation);
         ShowKivexy();
@@ -383,9 +383,9 @@ void ImageDisplayXYVertical::BuyCharacter(int page) {
 // by name and is dropped while nobody answers it.
 void ImageDisplayXYVertical::UnlockCharacteForRewardedAd() {
     std::string_view request;
-    if (imgNumber == 1)
+    if (imgNumber == KivexyPage)
         request = "Show_Rewarded_Video_UnlockKivexy";
-    else if (imgNumber == 3)
+    else if (imgNumber == Monster1Page)
         request = "Show_Rewarded_Video_UnlockMonster1";
     else
         return;

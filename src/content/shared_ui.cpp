@@ -43,6 +43,10 @@ void build_settings_toggles(kvx::Engine& engine, GUI_Controller& hub, kvx::Objec
     kvx::Toggle& quality = make_object(engine, "Quality_Settings", &parent).add<kvx::Toggle>();
     quality.set_without_notify(true);
     hub.Quality_Settings = engine.ref(quality);
+    // The switch reports the player's choice too (only the settings menu's reaches analytics).
+    quality.add_handler([self = engine.ref(hub)](bool on) {
+        if (GUI_Controller* h = self.get()) h->GA_Quality_Settings_Toggle(on);
+    });
 }
 
 void build_no_internet_panel(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas,

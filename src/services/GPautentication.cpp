@@ -41,6 +41,27 @@ const std::array<AchievementRow, 14> kAchievements{{
     {keys::Unlocked_Ghost, &GPautentication::GP_Ghost_Unlocked},
 }};
 
+// Names for the platform's leaderboard and achievement screens, in plain words.
+void DescribeForScreens(kvx::GameServices& gs) {
+    gs.describe_leaderboard(KVX3_LEADERBOARD_MAIN, "Total points");
+    gs.describe_leaderboard(KVX3_LEADERBOARD_LEVEL_END, "Points at the level end");
+    struct Row {
+        const char* id;
+        const char* name;
+    };
+    static constexpr Row kNames[] = {
+        {KVX3_ACH_KIVEXY, "Kivexy"},   {KVX3_ACH_OWL, "Owl"},
+        {KVX3_ACH_MUG, "Mug"},         {KVX3_ACH_DOGE, "Doge"},
+        {KVX3_ACH_FOX, "Fox"},         {KVX3_ACH_STEVE, "Steve"},
+        {KVX3_ACH_CHICKEN, "Chicken"}, {KVX3_ACH_SHEEP, "Sheep"},
+        {KVX3_ACH_FRED, "Fred"},       {KVX3_ACH_BRUNO, "Bruno"},
+        {KVX3_ACH_ROOKIE, "Rookie"},   {KVX3_ACH_JUMPER, "Jumper"},
+        {KVX3_ACH_PUNCHER, "Puncher"}, {KVX3_ACH_GHOST, "Ghost"},
+    };
+    for (const Row& r : kNames)
+        gs.describe_achievement(r.id, r.name, std::string("Unlock ") + r.name + " in the carousel");
+}
+
 }  // namespace
 
 kvx::GameServices* GPautentication::Platform() const {
@@ -63,6 +84,7 @@ void GPautentication::first_frame() {
     kvx::GameServices* gs = Platform();
     if (!gs) return;
     gs->activate();
+    DescribeForScreens(*gs);
     if (!HasKey(keys::GPGS_OK)) {
         Disable_Buttons();
         return;
@@ -109,9 +131,16 @@ void GPautentication::HighScoresButton() {
     }
     if (!gs || mWaitingForAuth || gs->is_authenticated()) return;
     mWaitingForAuth = true;
-    gs->authenticate([self = object().get_ref<GPautentication>()](bool success) {
+    gs->authenticate([self = object().get_ref<GPautentication>(), &e = engine()](bool success) {
         GPautentication* me = self.get();
-        if (!me) return;  // the scene has changed since the request
+        if (!me) {
+            // The scene has changed since the request: the answer still counts, so the next
+            // scene's buttons find the player signed in.
+            if (kvx::Store* store = e.services().store; store && success)
+                progress::set_flag(*store, keys::GPGS_OK);
+            LogAnalyticsEvent(e, success ? "game_gpgSuccess" : "game_gpgFailed");
+            return;
+        }
         if (success) {
             me->mWaitingForAuth = false;
             if (kvx::Store* store = me->Store()) progress::set_flag(*store, keys::GPGS_OK);

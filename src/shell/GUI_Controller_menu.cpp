@@ -421,6 +421,9 @@ void GUI_Controller::WhereIam() {
         if (inCharacterChoose) return Exit_Menu_GUI();
         if (inEarnCoins) return Exit_EarnCoins_GUI();
         if (inLackCoins) return Exit_LackCoins_GUI();
+        // The privacy settings panel stands in for the settings panel, whose state it keeps.
+        if (inSettings && GUI_GDPR_ppPanel && GUI_GDPR_ppPanel->active_self())
+            return Exit_PP_Panel();
         if (inSettings) return Exit_Menu_GUI();
         if (inSettingsCredits) return Exit_Credits_GUI();
         if (inSettingsPP) return Exit_PopupPP_GUI();

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "audio/AndroidNativeSound.h"
+#include "characters/ImageDisplayXYVertical.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/services/ads.h"
@@ -41,6 +42,15 @@ void NoVideo(GUI_Controller& hub) {
         hub.Open_NoInternet_GUI_InGame();
     else
         hub.Open_NoInternet_GUI();
+}
+
+// The carousel's own unlock of a video page, silent where the scene has no carousel.
+void UnlockVideoPage(kvx::Engine& engine, const kvx::Ref<kvx::Object>& carousel, int page) {
+    kvx::Object* o = carousel.get();
+    if (ImageDisplayXYVertical* c = o ? o->get<ImageDisplayXYVertical>() : nullptr)
+        c->UnlockVideoCharacter(page);
+    else
+        engine.log().info("GUI_Controller: no character carousel here to show the unlock");
 }
 
 countdownTimerAds* Cooldown(const kvx::Ref<kvx::Object>& timer) {
@@ -100,16 +110,18 @@ void GUI_Controller::Watch_Rewarded_Video_Continue_Completed() {
     }
 }
 
+// Each video unlocks the character whose page asked for it, whichever page is centred when the
+// video ends: unlocking the centred one could buy a coin character nobody paid for.
 void GUI_Controller::Watch_Rewarded_Video_UnlockKivexy_Completed() {
     if (kvx::Store* store = engine().services().store)
         progress::set_flag(*store, keys::Unlocked_Kivexy);
-    CallCollaborator(_ImageDisplayXYVertical, "TryToUnlock");
+    UnlockVideoPage(engine(), _ImageDisplayXYVertical, ImageDisplayXYVertical::KivexyPage);
 }
 
 void GUI_Controller::Watch_Rewarded_Video_UnlockMonster1_Completed() {
     if (kvx::Store* store = engine().services().store)
         progress::set_flag(*store, keys::Unlocked_Monster1);
-    CallCollaborator(_ImageDisplayXYVertical, "TryToUnlock");
+    UnlockVideoPage(engine(), _ImageDisplayXYVertical, ImageDisplayXYVertical::Monster1Page);
 }
 
 void GUI_Controller::Watch_Rewarded_Video_Daily_Completed() {

@@ -113,6 +113,9 @@ protected:
         // The tutorial was played on an earlier run: level 1 starts at once (the tutorial's
         // own tests play it).
         progress::set_flag(app.store(), keys::Tutorial_Done);
+        // No interstitial before the levels, which would hold the game until closed (the ad
+        // tests close them).
+        app.ads().set_fill(kvx::AdUnit::Interstitial, false);
     }
     ~LevelBuilderTest() override { app.engine().shutdown(); }
 

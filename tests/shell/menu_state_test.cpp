@@ -427,7 +427,8 @@ TEST_F(ShellTest, FirstFrameAppliesTheSceneSettings) {
     EXPECT_EQ(hub().TimerAdsString, "Free coins");
     EXPECT_EQ(object("LoadingScreen").local_position().z, 0.0f);
     EXPECT_EQ(object("Sounds_Settings").get<kvx::Toggle>()->handler_count(), 1u);
-    EXPECT_EQ(object("Quality_Settings").get<kvx::Toggle>()->handler_count(), 1u);
+    // The hub's, and the scene's binding of the quality analytics event.
+    EXPECT_EQ(object("Quality_Settings").get<kvx::Toggle>()->handler_count(), 2u);
 
     ads.ready = true;
     object("LoadingScreen").set_local_position({3.0f, 4.0f, 0.0f});
@@ -437,7 +438,8 @@ TEST_F(ShellTest, FirstFrameAppliesTheSceneSettings) {
     EXPECT_EQ(engine().time().time_scale, 1.0f);
     EXPECT_EQ(object("LoadingScreen").local_position(), kvx::Vec3(0.0f, 0.0f, 135.0f));
     EXPECT_EQ(object("Sounds_Settings").get<kvx::Toggle>()->handler_count(), 1u);
-    EXPECT_EQ(object("Quality_Settings").get<kvx::Toggle>()->handler_count(), 1u);
+    // The hub's, and the scene's binding of the quality analytics event.
+    EXPECT_EQ(object("Quality_Settings").get<kvx::Toggle>()->handler_count(), 2u);
 }
 
 TEST_F(ShellTest, TheMenuShowsStoredTotalsAndALevelCountsTheRunFromZero) {

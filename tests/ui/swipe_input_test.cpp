@@ -5,6 +5,9 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/swipe_input.h"
 #include "ui_fixture.h"
 
@@ -214,4 +217,33 @@ TEST_F(SwipeTest, TouchesGoThroughTheDisplaysMatrix) {
     gui_end(640, 270);
     frame();
     EXPECT_EQ(swipe->currentValue.y, 1);
+}
+
+// A finger on a button in front of the area is the button's; a panel the pager sits in is not in
+// front of it.
+TEST_F(SwipeTest, AButtonInFrontKeepsTheFingerFromThePager) {
+    Object& canvas = engine.create_object("Canvas");
+    canvas.add<Canvas>();
+    Object& panel = engine.create_object("Panel", &canvas);
+    RectTransform& prt = panel.add<RectTransform>();
+    prt.anchor_min = {0, 0};
+    prt.anchor_max = {1, 1};
+    prt.size = {0, 0};
+    panel.add<Button>();  // the panel's backdrop, full screen
+    engine.find_object("Pager")->set_parent(&panel);
+    Object& hint = engine.create_object("Hint", &canvas);
+    RectTransform& hrt = hint.add<RectTransform>();
+    hrt.anchor_min = hrt.anchor_max = hrt.pivot = {0, 0};
+    hrt.anchored_position = {150, 720 - 280};  // interface (150..250, 180..280)
+    hrt.size = {100, 100};
+    hint.add<Button>();
+    engine.activate_pending();
+
+    slow_drag(1);  // lands at (200, 250), on the hint
+    settle();
+    EXPECT_EQ(swipe->current_page(), 0) << "the hint took the finger";
+    hint.set_active(false);
+    slow_drag(1);
+    settle();
+    EXPECT_EQ(swipe->current_page(), 1) << "the panel it sits in does not stop it";
 }

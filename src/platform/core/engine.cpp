@@ -450,7 +450,7 @@ void Engine::run_list(ListId list, void (Behaviour::*hook_fn)()) {
 }
 
 void Engine::run_physics() {
-    if (time_.time_scale <= 0.0f) return;
+    if (time_.time_scale <= 0.0f || game_time_held_) return;
     time_.physics_accumulator += std::min<double>(time_.delta_time, time_.max_physics_per_frame);
     const double step = time_.fixed_delta_time;
     while (time_.physics_accumulator + kTimeEpsilon >= step) {
@@ -467,8 +467,9 @@ void Engine::run_physics() {
 void Engine::frame(double unscaled_dt) {
     time_.unscaled_delta_time = static_cast<float>(unscaled_dt);
     time_.unscaled_time += unscaled_dt;
-    time_.delta_time = static_cast<float>(unscaled_dt * time_.time_scale);
-    time_.time += unscaled_dt * time_.time_scale;
+    const double scale = game_time_held_ ? 0.0 : time_.time_scale;
+    time_.delta_time = static_cast<float>(unscaled_dt * scale);
+    time_.time += unscaled_dt * scale;
     ++time_.frame_count;
 
     input_.begin_frame();  // 1

@@ -107,6 +107,11 @@ public:
     void dispatch_trigger(Object& object, const TriggerContact& contact, bool enter);
     void application_pause(bool paused);
     void set_time_scale(float scale) { time_.time_scale = scale; }
+    // While held, frames still run but no game time passes: delta time 0, no physics step, timed
+    // waits stand (a full-screen advertisement in front of the game). The time scale is left as
+    // the game set it.
+    void hold_game_time(bool held) { game_time_held_ = held; }
+    bool game_time_held() const { return game_time_held_; }
 
     // Plugged in by the physics layer: advances the world by one fixed step.
     std::function<void(float)> physics_world_step;
@@ -195,6 +200,7 @@ private:
     std::string scene_name_;
     std::shared_ptr<LoadOperation> pending_load_;
     bool quit_requested_ = false;
+    bool game_time_held_ = false;
 };
 
 template <class T, class... Args>

@@ -105,6 +105,7 @@ void Input::queue_key(Key key, bool down) {
 }
 
 Vec2 Input::gamepad_stick() const {
+    if (held_) return Vec2(0.0f);
     Vec2 s(clamp_axis(stick_.x), clamp_axis(stick_.y));
     const float len = glm::length(s);
     if (len <= gamepad_dead_zone || len <= 0.0f) return Vec2(0.0f);

@@ -39,7 +39,7 @@ public:
     // The back key (Escape or Backspace on desktop) released: queued now, seen during the next
     // frame.
     void queue_back_key() { back_queued_ = true; }
-    bool back_key_released() const { return back_released_; }
+    bool back_key_released() const { return !held_ && back_released_; }
 
     // Frame step 1.
     void begin_frame();
@@ -48,31 +48,31 @@ public:
     // phase is Began, Moved, Ended or Cancelled. False when the event makes no sense (a move or
     // end of a finger that is not down); it is then dropped.
     bool queue_touch(int id, TouchPhase phase, float x, float y);
-    const std::vector<Touch>& touches() const { return touches_.touches(); }
-    const Touch* find_touch(int id) const { return touches_.find(id); }
+    const std::vector<Touch>& touches() const { return held_ ? no_touches_ : touches_.touches(); }
+    const Touch* find_touch(int id) const { return held_ ? nullptr : touches_.find(id); }
     bool touch_will_be_down(int id) const { return touches_.will_be_down(id); }
 
     // --- Pointer --------------------------------------------------------------------------------
     void queue_pointer_move(float x, float y);
     void queue_pointer_button(PointerButton button, bool down);
     Vec2 pointer_position() const { return pointer_position_; }
-    Vec2 pointer_delta() const { return pointer_delta_; }
+    Vec2 pointer_delta() const { return held_ ? Vec2(0.0f) : pointer_delta_; }
     bool pointer_down(PointerButton b = PointerButton::Left) const {
-        return pointer_buttons_.down(index(b));
+        return !held_ && pointer_buttons_.down(index(b));
     }
     bool pointer_held(PointerButton b = PointerButton::Left) const {
-        return pointer_buttons_.held(index(b));
+        return !held_ && pointer_buttons_.held(index(b));
     }
     bool pointer_up(PointerButton b = PointerButton::Left) const {
-        return pointer_buttons_.up(index(b));
+        return !held_ && pointer_buttons_.up(index(b));
     }
 
     // --- Keys and gamepad -----------------------------------------------------------------------
     // A released Escape or Backspace is also the back key.
     void queue_key(Key key, bool down);
-    bool key_down(Key key) const { return keys_.down(index(key)); }
-    bool key_held(Key key) const { return keys_.held(index(key)); }
-    bool key_up(Key key) const { return keys_.up(index(key)); }
+    bool key_down(Key key) const { return !held_ && keys_.down(index(key)); }
+    bool key_held(Key key) const { return !held_ && keys_.held(index(key)); }
+    bool key_up(Key key) const { return !held_ && keys_.up(index(key)); }
 
     // The left stick, each axis -1 to 1, y up; the latest value counts from the next frame.
     void queue_gamepad_stick(float x, float y) { stick_queued_ = Vec2(x, y); }
@@ -94,6 +94,16 @@ public:
     void clear_joystick_override(std::string_view name);
     std::optional<Vec2> joystick_override(std::string_view name) const;
 
+    // --- Held by a service ------------------------------------------------------------------
+    // While a service's own panel (an advertisement, a dialog) is in front, the game reads no
+    // touch, pointer button or movement, key, gamepad stick or back key, as on a device where
+    // that panel has the screen; the panel reads them through the raw accessors. Joystick
+    // overrides (the scenario runner's) are not input from the player and still count.
+    void set_held_by_service(bool held) { held_ = held; }
+    bool held_by_service() const { return held_; }
+    const std::vector<Touch>& raw_touches() const { return touches_.touches(); }
+    bool raw_back_key_released() const { return back_released_; }
+
     // Whether the pointer and the touches stand in for each other (see above).
     bool pointer_as_touch = true;
     bool touch_as_pointer = true;
@@ -109,6 +119,8 @@ private:
     void push_pointer(Vec2 position, bool counts);
     void push_touch(int id, TouchPhase phase, Vec2 position);
 
+    bool held_ = false;
+    std::vector<Touch> no_touches_;
     bool back_queued_ = false;
     bool back_released_ = false;
 

@@ -375,6 +375,10 @@ struct UiRenderer::State {
             };
             switch (call.kind) {
                 case ImmediateGui::Kind::Texture: {
+                    if (call.content.empty()) {  // a plain rectangle of the tint
+                        quad(r, {0, 1}, {1, 0}, call.color, 0, {});
+                        break;
+                    }
                     const UiSpriteCache::Sprite s = sprites.get(call.content, engine->log());
                     Rect q = r;
                     Vec2 uv0(0.0f, 1.0f), uv1(1.0f, 0.0f);
@@ -415,7 +419,10 @@ struct UiRenderer::State {
                     break;
                 }
                 case ImmediateGui::Kind::Label:
-                    local_text(TextAlign::Left, TextVAlign::Top, true);
+                    if (call.style == "centred")
+                        local_text(TextAlign::Center, TextVAlign::Middle, true);
+                    else
+                        local_text(TextAlign::Left, TextVAlign::Top, true);
                     break;
             }
         }

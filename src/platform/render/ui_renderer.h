@@ -29,8 +29,9 @@ class FontAtlas;
 // Joysticks that are under no canvas are drawn after the canvases.
 //
 // Immediate mode, each through its matrix and tinted by its colour: Texture (a missing picture
-// is plain white), Box and Button (a rounded dark panel, text centred), Label (text from the top
-// left). Their text is 14 interface pixels high before the matrix.
+// is plain white, no picture name a plain rectangle without a warning), Box and Button (a
+// rounded dark panel, text centred), Label (text from the top left; style "centred": centred
+// in its rectangle). Their text is 14 interface pixels high before the matrix.
 class UiRenderer {
 public:
     // `sprites_dir`: the pictures that Image::sprite and the immediate-mode textures name

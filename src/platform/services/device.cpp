@@ -252,10 +252,38 @@ bool Device::open_link(std::string_view url) {
         return false;
     }
     engine_.log().info("Open link: " + *link);
-    if (!options_.opener.empty() && options_.launch &&
-        !options_.launch(opener_argv(options_.opener, *link)))
-        engine_.log().warning("Open link: could not start " + options_.opener);
+    bool opened = false;
+    if (!options_.opener.empty() && options_.launch) {
+        opened = options_.launch(opener_argv(options_.opener, *link));
+        if (!opened) engine_.log().warning("Open link: could not start " + options_.opener);
+    }
+    // No browser to hand it to: the player sees the address and can copy it.
+    if (!opened) {
+        sheet_ = DeviceSheet();
+        sheet_.kind = DeviceSheet::Kind::Link;
+        sheet_.link = *link;
+    }
     return true;
+}
+
+bool Device::copy_sheet_link() {
+    if (sheet_.kind != DeviceSheet::Kind::Link) return false;
+    if (!copy_text || !copy_text(sheet_.link)) {
+        engine_.log().warning("Open link: no clipboard to copy the address to");
+        return false;
+    }
+    engine_.log().info("Open link: address copied");
+    return true;
+}
+
+bool Device::open_shared_folder() {
+    if (sheet_.kind != DeviceSheet::Kind::Share || !sheet_.picture.saved) return false;
+    const std::string folder = std::filesystem::path(sheet_.picture.path).parent_path().string();
+    engine_.log().info("Share picture: open folder " + folder);
+    if (options_.opener.empty() || !options_.launch) return false;
+    if (options_.launch(opener_argv(options_.opener, folder))) return true;
+    engine_.log().warning("Share picture: could not start " + options_.opener);
+    return false;
 }
 
 SharedPicture Device::share_picture(std::span<const uint8_t> png, std::string_view name,
@@ -289,8 +317,12 @@ SharedPicture Device::share_picture(std::span<const uint8_t> png, std::string_vi
         }
         if (out.path.empty() && out.error.empty()) out.error = "every numbered name is taken";
     }
+    sheet_ = DeviceSheet();
+    sheet_.kind = DeviceSheet::Kind::Share;
+    sheet_.title = share.chooser_title;
     if (!out.error.empty()) {
         engine_.log().warning("Share picture: not saved (" + out.error + ")");
+        sheet_.picture = out;
         return out;
     }
     out.saved = true;
@@ -307,6 +339,7 @@ SharedPicture Device::share_picture(std::span<const uint8_t> png, std::string_vi
     if (!share.mime_type.empty())
         note += (note.empty() ? "" : ", ") + std::string("type ") + text_excerpt(share.mime_type);
     engine_.log().info("Share picture: " + out.uri + (note.empty() ? "" : " (" + note + ")"));
+    sheet_.picture = out;
     return out;
 }
 

@@ -65,6 +65,16 @@ struct SharedPicture {
 
 // --- The device ----------------------------------------------------------------------------
 
+// What the device puts over the game until the player closes it: a link that no browser could
+// open (its address, to copy), or the share chooser of a picture just saved.
+struct DeviceSheet {
+    enum class Kind { None, Link, Share };
+    Kind kind = Kind::None;
+    std::string link;       // Link: the address
+    SharedPicture picture;  // Share: where it went, or why it did not
+    std::string title;      // Share: the chooser's title
+};
+
 struct DeviceOptions {
     std::string data_dir;  // pictures are saved here; ":memory:" or empty saves none
     std::string version = KVX3_VERSION;
@@ -99,6 +109,16 @@ public:
     SharedPicture share_picture_file(const std::string& source, std::string_view name,
                                      const ShareText& share = {});
 
+    // The sheet on show (Kind::None when there is none) and the player's answers to it.
+    const DeviceSheet& sheet() const { return sheet_; }
+    void close_sheet() { sheet_ = DeviceSheet(); }
+    // Link sheet: the address to the clipboard; false without one.
+    bool copy_sheet_link();
+    // Share sheet: the folder of the saved picture in the system's file manager (the opener).
+    bool open_shared_folder();
+    // The window's clipboard; unset headless.
+    std::function<bool(const std::string&)> copy_text;
+
     const std::string& version_string() const { return options_.version; }
 
     // The last frame on screen as a PNG, from whoever draws the frames (the window); empty
@@ -120,6 +140,7 @@ private:
     Reachability& reachability_;
     DeviceOptions options_;
     bool keep_screen_on_ = false;
+    DeviceSheet sheet_;
 };
 
 }  // namespace kvx

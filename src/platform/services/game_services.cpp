@@ -63,10 +63,19 @@ void GameServices::answer_sign_in(bool ok) {
     }
 }
 
+void GameServices::answer_sign_in(bool ok, std::string_view player_name) {
+    if (ok && player_name.find_first_not_of(" \t") != std::string_view::npos)
+        db_->set_player_name(player_name);
+    answer_sign_in(ok);
+}
+
 void GameServices::finish_sign_in(bool ok) {
     dialog_open_ = false;
     authenticated_ = ok;
-    if (ok) db_->set_remembered_sign_in(true);
+    if (ok) {
+        db_->set_remembered_sign_in(true);
+        ++sign_ins_;
+    }
     log_.info(ok ? "Game services: signed in" : "Game services: sign-in failed");
     std::vector<Done> callers;
     callers.swap(waiting_);
@@ -97,6 +106,32 @@ void GameServices::increment_achievement(std::string_view achievement, int64_t s
 
 std::optional<int64_t> GameServices::best_score(std::string_view leaderboard) const {
     return db_->best_score(leaderboard);
+}
+
+void GameServices::describe_leaderboard(std::string_view id, std::string_view title) {
+    for (auto& [known, text] : leaderboard_titles_)
+        if (known == id) {
+            text = std::string(title);
+            return;
+        }
+    leaderboard_titles_.emplace_back(std::string(id), std::string(title));
+}
+
+void GameServices::describe_achievement(std::string_view id, std::string_view name,
+                                        std::string_view description) {
+    for (AchievementInfo& info : described_)
+        if (info.id == id) {
+            info.name = std::string(name);
+            info.description = std::string(description);
+            return;
+        }
+    described_.push_back({std::string(id), std::string(name), std::string(description)});
+}
+
+std::string GameServices::leaderboard_title(std::string_view id) const {
+    for (const auto& [known, text] : leaderboard_titles_)
+        if (known == id) return text;
+    return std::string(id);
 }
 
 std::optional<AchievementEntry> GameServices::achievement(std::string_view id) const {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/core/log.h"
@@ -48,6 +49,13 @@ public:
     void authenticate(Done done);
     bool pending_sign_in() const { return dialog_open_; }
     void answer_sign_in(bool ok);
+    // The sign-in dialog's answer with the name the player chose for the local profile (kept in
+    // the database; a blank name keeps the one there was).
+    void answer_sign_in(bool ok, std::string_view player_name);
+    // The local profile: "" before the first sign-in.
+    std::string player_name() const { return db_->player_name(); }
+    // Counts the sign-ins that succeeded this run (dialog or silent), so a screen can greet each.
+    uint64_t sign_ins() const { return sign_ins_; }
     std::optional<bool> queued_answer() const { return queued_answer_; }
     void sign_out();
 
@@ -65,6 +73,23 @@ public:
     void show_achievements() { screen_ = Screen::Achievements; }
     void close_screen() { screen_ = Screen::None; }
     Screen screen() const { return screen_; }
+
+    // Titles the game gives its leaderboards and achievements, for the screens; an id with
+    // none shows as itself. Achievements described here are listed even while not yet reported.
+    struct AchievementInfo {
+        std::string id;
+        std::string name;
+        std::string description;
+    };
+    void describe_leaderboard(std::string_view id, std::string_view title);
+    void describe_achievement(std::string_view id, std::string_view name,
+                              std::string_view description);
+    std::string leaderboard_title(std::string_view id) const;
+    // The described leaderboards, in the order they were described: (id, title).
+    const std::vector<std::pair<std::string, std::string>>& described_leaderboards() const {
+        return leaderboard_titles_;
+    }
+    const std::vector<AchievementInfo>& described_achievements() const { return described_; }
 
     // What the screens show.
     std::optional<int64_t> best_score(std::string_view leaderboard) const;
@@ -89,6 +114,9 @@ private:
     std::optional<bool> queued_answer_;
     std::vector<Done> waiting_;  // callers of the open dialog
     Screen screen_ = Screen::None;
+    uint64_t sign_ins_ = 0;
+    std::vector<std::pair<std::string, std::string>> leaderboard_titles_;
+    std::vector<AchievementInfo> described_;
     ActivityIndicator activity_indicator_;
     std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

@@ -49,6 +49,13 @@ constexpr const char* steps_sql =
     " CASE WHEN steps > 9223372036854775807 - excluded.steps THEN 9223372036854775807"
     " ELSE steps + excluded.steps END";
 constexpr const char* read_sign_in_sql = "SELECT signed_in FROM account WHERE id = 1";
+// The local player's name: a table later than the first schema, added where it is missing.
+constexpr const char* profile_table_sql =
+    "CREATE TABLE IF NOT EXISTS profile (id INTEGER PRIMARY KEY CHECK (id = 1), name TEXT NOT NULL)";
+constexpr const char* profile_sql =
+    "INSERT INTO profile (id, name) VALUES (1, ?1)"
+    " ON CONFLICT (id) DO UPDATE SET name = excluded.name";
+constexpr const char* read_profile_sql = "SELECT name FROM profile WHERE id = 1";
 constexpr const char* read_score_sql = "SELECT best FROM scores WHERE leaderboard = ?1";
 constexpr const char* read_scores_sql =
     "SELECT leaderboard, best, reported_at FROM scores ORDER BY leaderboard";
@@ -108,6 +115,8 @@ Attempt try_open(const std::string& path, bool memory) {
             return fail_rc(db, rc, memory ? std::string() : path);
         }
     }
+    rc = sqlite3_exec(db, profile_table_sql, nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK) return fail_rc(db, rc);
     for (const char* sql : {sign_in_sql, score_sql, progress_sql, steps_sql, read_scores_sql,
                             read_achievements_sql}) {
         sqlite3_stmt* stmt = nullptr;
@@ -221,6 +230,15 @@ bool GameServicesDb::remembered_sign_in() const {
 
 bool GameServicesDb::set_remembered_sign_in(bool on) {
     return write(sign_in_sql, {}, on ? 1 : 0, {});
+}
+
+std::string GameServicesDb::player_name() const {
+    Query q(db_, read_profile_sql);
+    return q.row() ? column_text(q.stmt(), 0) : std::string();
+}
+
+bool GameServicesDb::set_player_name(std::string_view name) {
+    return write(profile_sql, name, 0, {});
 }
 
 bool GameServicesDb::report_score(std::string_view leaderboard, int64_t score,

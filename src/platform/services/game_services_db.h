@@ -48,6 +48,9 @@ public:
 
     bool remembered_sign_in() const;
     bool set_remembered_sign_in(bool on);
+    // The local player's profile name ("" before the first sign-in).
+    std::string player_name() const;
+    bool set_player_name(std::string_view name);
 
     // Keeps the higher of the stored best and `score`.
     bool report_score(std::string_view leaderboard, int64_t score, std::string_view moment);

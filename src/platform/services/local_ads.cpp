@@ -234,6 +234,7 @@ void LocalAdService::open_panel(AdPanelKind kind, std::string_view placement, do
     panel_.kind = kind;
     panel_.placement = std::string(placement);
     panel_.remaining = std::max(0.0, countdown);
+    panel_.length = panel_.remaining;
     panel_.personalised = personalised();
     panel_.test_mode = test_mode_;
     log_.info(std::string("Ads: showing ") + ad_panel_kind_name(kind) + placement_note(placement));
@@ -255,13 +256,15 @@ void LocalAdService::close_panel() {
 void LocalAdService::complete_rewarded() {
     panel_.completed = true;
     panel_.remaining = 0.0;
+    panel_.confirming_close = false;  // nothing left to lose
     log_.info("Ads: rewarded video watched to the end" + placement_note(panel_.placement));
     post_placement(AdEvent::RewardedEnded, panel_.placement);
     post_placement(AdEvent::RewardedRewarded, panel_.placement);
 }
 
 void LocalAdService::update(double unscaled_delta_time) {
-    if (panel_.kind != AdPanelKind::None && unscaled_delta_time > 0) {
+    // The video stands still while the player is asked whether to close it.
+    if (panel_.kind != AdPanelKind::None && unscaled_delta_time > 0 && !panel_.confirming_close) {
         panel_.remaining = std::max(0.0, panel_.remaining - unscaled_delta_time);
         if (panel_.kind == AdPanelKind::Rewarded && !panel_.completed && panel_.remaining <= 0)
             complete_rewarded();
@@ -273,6 +276,28 @@ bool LocalAdService::press_close() {
     if (panel_.kind == AdPanelKind::None || !panel_.closable()) return false;
     close_panel();
     return true;
+}
+
+bool LocalAdService::tap_close() {
+    if (panel_.kind == AdPanelKind::None || !panel_.closable()) return false;
+    if (panel_.kind == AdPanelKind::Rewarded && !panel_.completed) {
+        panel_.confirming_close = true;
+        return true;
+    }
+    close_panel();
+    return true;
+}
+
+bool LocalAdService::answer_close(bool close) {
+    if (!panel_.confirming_close) return false;
+    panel_.confirming_close = false;
+    if (close) close_panel();
+    return true;
+}
+
+bool LocalAdService::press_back() {
+    if (panel_.confirming_close) return answer_close(false);
+    return tap_close();
 }
 
 void LocalAdService::press_ad() {

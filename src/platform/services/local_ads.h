@@ -32,6 +32,9 @@ struct AdPanel {
     bool completed = false;     // rewarded: watched to the end, reward granted
     bool personalised = false;  // consent given and sale of data not refused
     bool test_mode = false;
+    double length = 0.0;        // the whole countdown, for the progress bar
+    // Rewarded: the player asked to close before the end and has not answered yet.
+    bool confirming_close = false;
 
     // The close button: an interstitial after its countdown; a rewarded video at any time
     // (closing before the end forfeits the reward).
@@ -101,8 +104,17 @@ public:
     // --- The panel ----------------------------------------------------------------------------
     AdPanelKind showing() const { return panel_.kind; }
     const AdPanel& panel() const { return panel_; }
-    // The player's close button: false while it is not there (interstitial countdown, no panel).
+    // Closes the panel now: false while it is not closable (interstitial countdown, no panel).
     bool press_close();
+    // The close button as the player taps it: an unfinished rewarded video asks first
+    // (confirming_close) and goes on meanwhile; anything else closable closes. False when the
+    // button is not there.
+    bool tap_close();
+    // The answer to "close the video?": yes closes it without the reward, no lets it go on.
+    bool answer_close(bool close);
+    // The back key while an advertisement shows: nothing until it is closable; then as the
+    // close button, or "no" while the question is up. False when nothing happened.
+    bool press_back();
     // The player taps the advertisement (the panel, or the banner when no panel is up).
     void press_ad();
     // Ends the panel as the runner says: Completed (a rewarded video is rewarded, then closed; an

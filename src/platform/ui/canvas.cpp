@@ -4,6 +4,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
+#include "platform/ui/hit_test.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
@@ -23,6 +24,13 @@ void each_active(Object& object, Fn&& fn) {
 bool over(const Object& object, Vec2 point) {
     const auto* rt = object.get<RectTransform>();
     return rt && rt->contains_screen_point(point);
+}
+
+// A key taps a button only where a finger could: nothing in front of its centre.
+bool in_front(const Button& b) {
+    const auto* rt = b.object().get<RectTransform>();
+    if (!rt) return true;
+    return touch_target(b.engine(), rt->screen_rect().center()).object == &b.object();
 }
 
 }  // namespace
@@ -78,22 +86,15 @@ void Canvas::frame() {
     tap_keys();
 }
 
+// Only the front-most element of the whole interface is reached, and only its own canvas routes
+// it: a panel in front (of this canvas or of a higher one) takes the finger.
 void Canvas::route_began(int touch, Vec2 point) {
-    Object* hit = nullptr;
-    bool hit_toggle = false;
-    each_active(object(), [&](Object& o) {
-        if (!over(o, point)) return;
-        if (const Button* b = o.get<Button>(); b && b->usable()) {
-            hit = &o;
-            hit_toggle = false;
-        } else if (const Toggle* tg = o.get<Toggle>(); tg && tg->interactable) {
-            hit = &o;
-            hit_toggle = true;
-        }
-    });
-    if (!hit) return;
-    presses_.push_back({touch, hit->ref(), hit_toggle});
-    if (!hit_toggle) hit->get<Button>()->press();
+    const TouchTarget hit = touch_target(engine(), point);
+    if (hit.canvas != this) return;
+    if (hit.kind != TouchTarget::Kind::Button && hit.kind != TouchTarget::Kind::Toggle) return;
+    const bool hit_toggle = hit.kind == TouchTarget::Kind::Toggle;
+    presses_.push_back({touch, hit.object->ref(), hit_toggle});
+    if (!hit_toggle) hit.object->get<Button>()->press();
 }
 
 void Canvas::route_finished(const Press& press, Vec2 point, bool cancelled) {
@@ -113,7 +114,8 @@ void Canvas::tap_keys() {
     std::vector<Ref<Button>> tapped;
     each_active(object(), [&](Object& o) {
         for (Button* b : o.get_all<Button>())
-            if (b->key && in.key_down(*b->key) && b->usable()) tapped.push_back(engine().ref(*b));
+            if (b->key && in.key_down(*b->key) && b->usable() && in_front(*b))
+                tapped.push_back(engine().ref(*b));
     });
     for (const Ref<Button>& b : tapped)
         if (b) b->click();

@@ -46,9 +46,11 @@ public:
     const Vec4& color() const { return color_; }
     void set_color(const Vec4& c) { color_ = c; }
 
+    // An empty picture name draws a plain rectangle of the tint.
     void draw_texture(const Rect& rect, std::string_view picture,
                       ScaleMode mode = ScaleMode::StretchToFill);
     void box(const Rect& rect, std::string_view text = {}, std::string_view style = {});
+    // Style "centred" centres the text in the rectangle; any other starts it at the top left.
     void label(const Rect& rect, std::string_view text, std::string_view style = {});
     // Drawn like a box; true when a finger (or the pointer) that landed inside the rectangle
     // lifted inside it this frame.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/core/engine.h"
+#include "platform/ui/hit_test.h"
 #include "platform/ui/rect_transform.h"
 
 namespace kvx {
@@ -52,7 +53,9 @@ void Joystick::update() {
     if (!touch_ && live) {
         const Rect z = zone_rect();
         for (const Touch& t : in.touches()) {
-            if (t.phase == TouchPhase::Began && z.contains(t.position)) {
+            // A finger on a panel or button in front of the stick is theirs.
+            if (t.phase == TouchPhase::Began && z.contains(t.position) &&
+                touch_target(engine(), t.position).object == &object()) {
                 touch_ = t.id;
                 finger_down = true;
                 break;
@@ -68,7 +71,7 @@ void Joystick::update() {
     } else if (finger_down) {
         v = within_unit_circle(finger);
         engaged = true;
-    } else if (live) {
+    } else if (live && !covered()) {
         const Vec2 keys = in.movement_keys();
         v = keys != Vec2(0.0f) ? within_unit_circle(keys) : in.gamepad_stick();
         engaged = v != Vec2(0.0f);
@@ -80,6 +83,19 @@ void Joystick::update() {
         pressed_ = engaged;
         fire_bindings(*this, "Joystick", engaged ? presses_ : releases_);
     }
+}
+
+// A full-screen panel in front: the element in front at the zone's centre is a button that
+// spans the whole zone. The keys and the gamepad, which stand in for a finger, then read nothing.
+bool Joystick::covered() const {
+    const Rect z = zone_rect();
+    const TouchTarget hit = touch_target(engine(), z.center());
+    if (hit.object == &object() || hit.kind != TouchTarget::Kind::Button) return false;
+    const auto* rt = hit.object->get<RectTransform>();
+    if (!rt) return false;
+    const Rect r = rt->screen_rect();
+    return r.x <= z.x && r.y <= z.y && r.x + r.width >= z.x + z.width &&
+           r.y + r.height >= z.y + z.height;
 }
 
 Vec2 Joystick::value() {

@@ -25,6 +25,8 @@ class Engine;
 //    handle_range, limited to the unit circle, so landing anywhere in the zone reads (0, 0);
 // 3. the arrows / WASD keys (each axis -1, 0 or 1, the diagonal scaled to length 1);
 // 4. the gamepad's left stick (with the input's dead zone).
+// A finger counts only when the stick is the front-most element where it lands (touch_target),
+// and the keys and the gamepad only while no full-screen panel covers the stick's zone.
 // It is pressed while any source deflects it (a finger counts from the moment it lands); press and
 // release run their bindings once per change. Going inactive drops the finger without a release.
 //
@@ -73,6 +75,7 @@ public:
 
 private:
     float range() const;
+    bool covered() const;
 
     Vec2 value_{0.0f};
     bool pressed_ = false;

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "platform/core/engine.h"
+#include "platform/ui/hit_test.h"
 #include "platform/ui/immediate_gui.h"
 
 namespace kvx {
@@ -103,7 +104,9 @@ void SwipeInput::frame() {
         }
     }
     for (const Touch& t : in.touches()) {
-        if (t.phase != TouchPhase::Began) continue;
+        // A finger on a button in front of the area (or on a panel over it) is not a swipe.
+        if (t.phase != TouchPhase::Began || !touch_reaches(engine(), t.position, object()))
+            continue;
         const Vec2 local = to_local(t.position);
         const glm::ivec2 step = edge_taps ? edge_step(local) : glm::ivec2(0);
         const bool inside = activeArea.contains(local);

@@ -136,8 +136,7 @@ void EventPump::handle_window_event(const SDL_WindowEvent& event, Engine& engine
         default:
             return;
     }
-    // A scripted run is paused and resumed by its script only.
-    if (paused && feed_game) engine.application_pause(*paused);
+    if (paused && feed_game && pause_with_focus) engine.application_pause(*paused);
 }
 
 void EventPump::handle_key(const SDL_KeyboardEvent& event, Engine& engine, Window& window,

@@ -34,8 +34,12 @@ public:
     // A key the game does not use went down (F1 for the overlay, ...).
     std::function<void(SDL_Keycode)> on_other_key;
 
-    // Handles every waiting event. With `feed_game` false (scripted runs) only the window's own
-    // events count: the script alone drives the game. False once the window was asked to close.
+    // Whether losing the focus or minimising pauses the game (a scripted run is paused by its
+    // script only).
+    bool pause_with_focus = true;
+
+    // Handles every waiting event. With `feed_game` false only the window's own events count.
+    // False once the window was asked to close.
     bool pump(Engine& engine, Window& window, bool feed_game = true);
     // One event, as pump() handles it.
     void handle(const SDL_Event& event, Engine& engine, Window& window, bool feed_game = true);
