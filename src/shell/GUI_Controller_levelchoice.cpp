@@ -184,7 +184,8 @@ void GUI_Controller::LevelUnlockLogic() {
     for (int s = 1; s <= progress::SeasonCount; ++s) {
         for (int n = 2; n <= progress::LevelsPerSeason; ++n) {
             if (!HasKey(keys::level_unlock(n, s).key)) continue;
-            if (kvx::Image* image = Required(this->*LevelButtonImage(n, s), level_image_name(n, s)))
+            if (kvx::Image* image =
+                    refs_.get(*this, this->*LevelButtonImage(n, s), level_image_name(n, s)))
                 image->color = kOpenTint;
         }
     }

@@ -130,7 +130,7 @@ void GUI_Controller::WatchedVideoAd_Daily() {
     ColorFadeVideoAdGold();
     countdownTimerAds* cooldown = Cooldown(_countdownTimerAds);
     if (!cooldown) {
-        ReportMissing("_countdownTimerAds");
+        refs_.report(*this, "_countdownTimerAds");
         return;
     }
     if (HasKey(keys::AdsTimer))
@@ -142,20 +142,18 @@ void GUI_Controller::WatchedVideoAd_Daily() {
 // --- The daily coin video button ---------------------------------------------------------------
 
 void GUI_Controller::ColorFadeVideoAdGold() {
-    if (kvx::Image* b = Required(button_shop_videoad, "button_shop_videoad")) b->color = kVideoGrey;
-    if (kvx::Image* tv = Required(button_shop_videoad_tv, "button_shop_videoad_tv"))
-        tv->color = kVideoGrey;
+    if (kvx::Image* b = KVX_REQUIRED(refs_, button_shop_videoad)) b->color = kVideoGrey;
+    if (kvx::Image* tv = KVX_REQUIRED(refs_, button_shop_videoad_tv)) tv->color = kVideoGrey;
 }
 
 void GUI_Controller::RestoreVideoAdGold() {
-    if (kvx::Image* b = Required(button_shop_videoad, "button_shop_videoad")) b->color = kVideoGold;
-    if (kvx::Image* tv = Required(button_shop_videoad_tv, "button_shop_videoad_tv"))
-        tv->color = kWhite;
+    if (kvx::Image* b = KVX_REQUIRED(refs_, button_shop_videoad)) b->color = kVideoGold;
+    if (kvx::Image* tv = KVX_REQUIRED(refs_, button_shop_videoad_tv)) tv->color = kWhite;
 }
 
 void GUI_Controller::TimerAdsText() {
     if (currentLevelID != progress::MenuSceneId) return;
     countdownTimerAds* cooldown = Cooldown(_countdownTimerAds);
     if (!cooldown) return;
-    if (kvx::Text* label = Required(TimerAds, "TimerAds")) label->text = cooldown->livesTimerAds;
+    if (kvx::Text* label = KVX_REQUIRED(refs_, TimerAds)) label->text = cooldown->livesTimerAds;
 }
