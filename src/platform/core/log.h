@@ -31,7 +31,6 @@ public:
 
     // Sinks.
     void set_stderr(bool on) { to_stderr_ = on; }
-    bool stderr_enabled() const { return to_stderr_; }
     bool open_file(const std::string& path);  // false when the file cannot be opened
     void close_file();
 
