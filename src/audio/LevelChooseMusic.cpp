@@ -71,10 +71,7 @@ void LevelChooseMusic::FadeInExitLevelChoose() {
 }
 
 void LevelChooseMusic::StartFade(const kvx::AudioClip& clip) {
-    if (!Sound1) {
-        log().error("LevelChooseMusic: Sound1 is not set; the music does not change");
-        return;
-    }
+    if (!KVX_REQUIRED(refs_, Sound1)) return;  // the music does not change
     start_sequence(FadeOut(kFadeTime, clip, strChecker));
 }
 

@@ -5,6 +5,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 
 namespace kvx {
 class AudioSource;
@@ -60,4 +61,6 @@ private:
     void Select(bool LevelChooseMusic::*flag, const char* name, const kvx::AudioClip& clip);
     void StartFade(const kvx::AudioClip& clip);
     kvx::Sequence FadeOut(float fadeTime, kvx::AudioClip clip, std::string seasonMark);
+
+    kvx::RequiredRefs refs_;
 };

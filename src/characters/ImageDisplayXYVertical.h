@@ -9,6 +9,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/required_refs.h"
 #include "platform/ui/rect.h"
 #include "progress/progress_keys.h"
 
@@ -228,9 +229,6 @@ private:
     void ShowUnlockedButtons();
     void BuyCharacter(int page);
     void SendTo(const kvx::Ref<kvx::Object>& target, std::string_view operation);
-    kvx::Object* Required(const kvx::Ref<kvx::Object>& ref, std::string_view field);
-    void SetActive(const kvx::Ref<kvx::Object>& ref, bool on, std::string_view field);
-    void ReportMissing(std::string_view field);
 
     // Carousel steps.
     kvx::SwipeInput* Swipe();
@@ -266,5 +264,5 @@ private:
     kvx::Quat quat{1.0f, 0.0f, 0.0f, 0.0f};
     kvx::Mat4 matrix{1.0f};
 
-    std::vector<std::string> reported_;  // missing references already named in the log
+    kvx::RequiredRefs refs_;  // once per field, so a page shown every swipe does not flood the log
 };

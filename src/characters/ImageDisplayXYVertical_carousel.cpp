@@ -67,9 +67,7 @@ void ImageDisplayXYVertical::SetUpSwipe(kvx::SwipeInput& swipe) {
 }
 
 kvx::SwipeInput* ImageDisplayXYVertical::Swipe() {
-    kvx::SwipeInput* swipe = swipeCtrl.get();
-    if (!swipe) ReportMissing("swipeCtrl");
-    return swipe;
+    return KVX_REQUIRED(refs_, swipeCtrl);
 }
 
 // --- Page tracking -------------------------------------------------------------------------------

@@ -1,6 +1,5 @@
 // The roster half of the character panel: displaying a page, unlocking a character (bought or by a
 // rewarded video) and storing the character chosen for the levels.
-#include <algorithm>
 
 #include "audio/AndroidNativeSound.h"
 #include "characters/ImageDisplayXYVertical.h"
@@ -256,10 +255,10 @@ void ImageDisplayXYVertical::ShowPage(int page) {
     MarkShown(page);
     for (int p = 0; p < kPageCount; ++p)
         if (p != page)
-            SetActive(this->*Pages()[static_cast<size_t>(p)].model, false,
-                      kModelFields[static_cast<size_t>(p)]);
-    SetActive(this->*row.model, true, kModelFields[static_cast<size_t>(page)]);
-    SetActive(ButtonFBconnect, false, "ButtonFBconnect");
+            refs_.set_active(*this, this->*Pages()[static_cast<size_t>(p)].model, false,
+                             kModelFields[static_cast<size_t>(p)]);
+    refs_.set_active(*this, this->*row.model, true, kModelFields[static_cast<size_t>(page)]);
+    KVX_SET_ACTIVE(refs_, ButtonFBconnect, false);
 
     if (row.unlock == Unlock::Always) {
         ShowUnlockedButtons();
@@ -267,40 +266,37 @@ void ImageDisplayXYVertical::ShowPage(int page) {
     }
     if (has_key(engine(), *keys::Roster[static_cast<size_t>(page)].unlocked)) {
         ShowUnlockedButtons();
-        SetActive(this->*row.lockedTXT, false, caption_field(true, page));
-        SetActive(this->*row.unlockedTXT, true, caption_field(false, page));
+        refs_.set_active(*this, this->*row.lockedTXT, false, caption_field(true, page));
+        refs_.set_active(*this, this->*row.unlockedTXT, true, caption_field(false, page));
         return;
     }
     // Locked: the captions stay as they are.
-    SetActive(ButtonUnlockedPlay, false, "ButtonUnlockedPlay");
-    SetActive(PadlockImg, true, "PadlockImg");
+    KVX_SET_ACTIVE(refs_, ButtonUnlockedPlay, false);
+    KVX_SET_ACTIVE(refs_, PadlockImg, true);
     if (row.unlock == Unlock::Video) {
-        SetActive(ButtonWatchVid, true, "ButtonWatchVid");
-        SetActive(ButtonLockedPoints, false, "ButtonLockedPoints");
-        SetActive(CoinImg, false, "CoinImg");
-        SetActive(FlowerImg, false, "FlowerImg");
-        SetActive(MushroomImg, false, "MushroomImg");
+        KVX_SET_ACTIVE(refs_, ButtonWatchVid, true);
+        KVX_SET_ACTIVE(refs_, ButtonLockedPoints, false);
+        KVX_SET_ACTIVE(refs_, CoinImg, false);
+        KVX_SET_ACTIVE(refs_, FlowerImg, false);
+        KVX_SET_ACTIVE(refs_, MushroomImg, false);
         return;
     }
-    SetActive(ButtonLockedPoints, true, "ButtonLockedPoints");
-    SetActive(ButtonWatchVid, false, "ButtonWatchVid");
-    if (PriceButton)
-        PriceButton->text = this->*row.priceText;
-    else
-        ReportMissing("PriceButton");
-    SetActive(CoinImg, row.unlock == Unlock::Coins, "CoinImg");
-    SetActive(FlowerImg, row.unlock == Unlock::Flowers, "FlowerImg");
-    SetActive(MushroomImg, row.unlock == Unlock::Mushrooms, "MushroomImg");
+    KVX_SET_ACTIVE(refs_, ButtonLockedPoints, true);
+    KVX_SET_ACTIVE(refs_, ButtonWatchVid, false);
+    if (kvx::Text* price = KVX_REQUIRED(refs_, PriceButton)) price->text = this->*row.priceText;
+    KVX_SET_ACTIVE(refs_, CoinImg, row.unlock == Unlock::Coins);
+    KVX_SET_ACTIVE(refs_, FlowerImg, row.unlock == Unlock::Flowers);
+    KVX_SET_ACTIVE(refs_, MushroomImg, row.unlock == Unlock::Mushrooms);
 }
 
 void ImageDisplayXYVertical::ShowUnlockedButtons() {
-    SetActive(ButtonUnlockedPlay, true, "ButtonUnlockedPlay");
-    SetActive(ButtonLockedPoints, false, "ButtonLockedPoints");
-    SetActive(ButtonWatchVid, false, "ButtonWatchVid");
-    SetActive(PadlockImg, false, "PadlockImg");
-    SetActive(CoinImg, false, "CoinImg");
-    SetActive(FlowerImg, false, "FlowerImg");
-    SetActive(MushroomImg, false, "MushroomImg");
+    KVX_SET_ACTIVE(refs_, ButtonUnlockedPlay, true);
+    KVX_SET_ACTIVE(refs_, ButtonLockedPoints, false);
+    KVX_SET_ACTIVE(refs_, ButtonWatchVid, false);
+    KVX_SET_ACTIVE(refs_, PadlockImg, false);
+    KVX_SET_ACTIVE(refs_, CoinImg, false);
+    KVX_SET_ACTIVE(refs_, FlowerImg, false);
+    KVX_SET_ACTIVE(refs_, MushroomImg, false);
 }
 
 // --- Unlocking ---------------------------------------------------------------------------------
@@ -330,12 +326,12 @@ void ImageDisplayXYVertical::UnlockVideoCharacter(int page) {
     const Page& row = Pages()[static_cast<size_t>(page)];
     progress::set_flag(*store, *keys::Roster[static_cast<size_t>(page)].unlocked);
     if (page == KivexyPage) {
-        SetActive(PoofEffect, true, "PoofEffect");
+        KVX_SET_ACTIVE(refs_, PoofEffect, true);
         SendTo(this->*row.effect, row.effectOperation);
         ShowKivexy();
     } else {
         ShowMonster1();
-        SetActive(PoofEffect, true, "PoofEffect");
+        KVX_SET_ACTIVE(refs_, PoofEffect, true);
         SendTo(this->*row.effect, row.effectOperation);
     }
     PlaySoundEffect(&AndroidNativeSound::Unlocked_Character);
@@ -371,7 +367,7 @@ void ImageDisplayXYVertical::BuyCharacter(int page) {
     store->set_int(currency.total, static_cast<int32_t>(left));
     if (GUI_Controller* hub = GUI_Controller::Instance.get()) (hub->*currency.refresh)();
     ShowPage(page);
-    SetActive(PoofEffect, true, "PoofEffect");
+    KVX_SET_ACTIVE(refs_, PoofEffect, true);
     SendTo(this->*row.effect, row.effectOperation);
     PlaySoundEffect(&AndroidNativeSound::Unlocked_Character);
     SendTo(GPGS, row.achievement);
@@ -411,23 +407,4 @@ void ImageDisplayXYVertical::SendTo(const kvx::Ref<kvx::Object>& target,
     if (operation.empty()) return;
     if (kvx::Object* o = target.get())
         engine().send_message(*o, operation, {}, kvx::Receiver::Optional);
-}
-
-kvx::Object* ImageDisplayXYVertical::Required(const kvx::Ref<kvx::Object>& ref,
-                                              std::string_view field) {
-    kvx::Object* o = ref.get();
-    if (!o) ReportMissing(field);
-    return o;
-}
-
-void ImageDisplayXYVertical::SetActive(const kvx::Ref<kvx::Object>& ref, bool on,
-                                       std::string_view field) {
-    if (kvx::Object* o = Required(ref, field)) o->set_active(on);
-}
-
-// Once per field, so a page shown every swipe does not flood the log.
-void ImageDisplayXYVertical::ReportMissing(std::string_view field) {
-    if (std::find(reported_.begin(), reported_.end(), field) != reported_.end()) return;
-    reported_.emplace_back(field);
-    log().error("ImageDisplayXYVertical: " + std::string(field) + " is not set");
 }

@@ -10,13 +10,10 @@
 // --------------------------------------------------------------------------
 
 void CharacterAnimations::first_frame() {
+    // The clip player is this object's own.
     anim2 = object().get_ref<kvx::ClipPlayer>();
-    if (!anim2) {
-        reported_missing_player_ = true;
-        log().error("anim2: no clip player on \"" + object().name() + "\"");
-        return;
-    }
-    anim2->play(clips_.idle, kvx::PlayMode::StopAll);
+    if (kvx::ClipPlayer* player = KVX_REQUIRED(refs_, anim2))
+        player->play(clips_.idle, kvx::PlayMode::StopAll);
 }
 
 void CharacterAnimations::Move_Stop() {
@@ -29,12 +26,7 @@ void CharacterAnimations::Move_Run() {
 }
 
 void CharacterAnimations::fade_to(std::string_view clip, kvx::PlayMode mode) {
-    if (kvx::ClipPlayer* player = anim2.get()) {
-        player->cross_fade(clip, kFade, mode);
-    } else if (!reported_missing_player_) {
-        reported_missing_player_ = true;
-        log().error("anim2 is not set on \"" + object().name() + "\"");
-    }
+    if (kvx::ClipPlayer* player = KVX_REQUIRED(refs_, anim2)) player->cross_fade(clip, kFade, mode);
 }
 
 void CharacterAnimations::fade_queued(std::string_view clip) {
@@ -106,15 +98,10 @@ void JumpingCharacterAnimations::land() {
 }
 
 std::optional<bool> JumpingCharacterAnimations::grounded() {
-    UltimateController* controller = CRC.get();
-    kvx::CharacterMover* mover = controller ? controller->character.get() : nullptr;
-    if (mover) return mover->grounded();
-    if (!reported_missing_ground_) {
-        reported_missing_ground_ = true;
-        log().error(std::string(controller ? "CRC has no character mover" : "CRC is not set") +
-                    " on \"" + object().name() + "\"");
-    }
-    return std::nullopt;
+    UltimateController* controller = KVX_REQUIRED(refs_, CRC);
+    if (!controller) return std::nullopt;
+    kvx::CharacterMover* mover = refs_.get(*this, controller->character, "CRC.character");
+    return mover ? std::optional<bool>(mover->grounded()) : std::nullopt;
 }
 
 const kvx::OperationTable* JumpingCharacterAnimations::operations() const {

@@ -6,6 +6,7 @@
 #include "platform/anim/clip_player.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 #include "platform/core/sequence.h"
 
 class UltimateController;
@@ -48,6 +49,8 @@ public:
 protected:
     explicit CharacterAnimations(const CharacterClipSet& clips) : clips_(clips) {}
 
+    kvx::RequiredRefs refs_;
+
     // Cross-fades on anim2 over kFade; nothing while the object has no clip player.
     void fade_to(std::string_view clip, kvx::PlayMode mode);
     void fade_queued(std::string_view clip);
@@ -55,7 +58,6 @@ protected:
 
 private:
     CharacterClipSet clips_;
-    bool reported_missing_player_ = false;
 };
 
 // A character that can jump: the jump clips last from take-off until the first grounded frame.
@@ -80,8 +82,6 @@ private:
     std::optional<bool> grounded();
     // The clip to land in: run if it is playing, else idle.
     void land();
-
-    bool reported_missing_ground_ = false;
 };
 
 // The dog: "StandIdleLong", "Run", a "Jump" clip (form A).

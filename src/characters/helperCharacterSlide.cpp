@@ -8,9 +8,5 @@ void helperCharacterSlide::first_frame() {
     // The hint's close button writes the key; with no store the hint simply shows.
     const kvx::Store* store = engine().services().store;
     if (store && store->has_key(keys::Helper_Characters_Slide)) return;
-    if (kvx::Object* hint = helperFingerCharacterSlide.get()) {
-        hint->set_active(true);
-    } else {
-        log().error("helperFingerCharacterSlide is not set on \"" + object().name() + "\"");
-    }
+    KVX_SET_ACTIVE(refs_, helperFingerCharacterSlide, true);
 }

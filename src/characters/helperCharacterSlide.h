@@ -2,6 +2,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 
 namespace kvx {
 class Object;
@@ -15,4 +16,7 @@ public:
     kvx::Ref<kvx::Object> helperFingerCharacterSlide;
 
     void first_frame() override;
+
+private:
+    kvx::RequiredRefs refs_;
 };

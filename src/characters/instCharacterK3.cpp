@@ -48,10 +48,7 @@ void instCharacterK3::first_frame() {
 kvx::Sequence instCharacterK3::WaitOneSec() {
     co_await kvx::wait(kTeleportAfter);
     // Left on: the effect ends by itself.
-    if (kvx::Object* flash = teleportParticle.get())
-        flash->set_active(true);
-    else
-        log().error("instCharacterK3: teleportParticle is not set");
+    KVX_SET_ACTIVE(refs_, teleportParticle, true);
     co_await kvx::wait(kCharacterAfter);
     Insta_Char();
 }
@@ -68,10 +65,7 @@ int instCharacterK3::ChooseRow() const {
 void instCharacterK3::Insta_Char() {
     const int chosen = ChooseRow();
     const Row& row = Rows()[static_cast<size_t>(chosen)];
-    if (kvx::Object* character = (this->*row.character).get())
-        character->set_active(true);
-    else
-        log().error("instCharacterK3: " + std::string(row.field) + " is not set");
+    refs_.set_active(*this, this->*row.character, true, row.field);
     this->*row.flag = true;
     if (row.destroysJumpButton)
         if (kvx::Object* button = jump_button.get()) engine().destroy(*button);

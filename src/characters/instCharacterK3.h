@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 #include "platform/core/sequence.h"
 #include "progress/progress_keys.h"
 
@@ -114,4 +115,5 @@ private:
     bool _character_ghost = false;
 
     int clipIndex = 0;
+    kvx::RequiredRefs refs_;
 };

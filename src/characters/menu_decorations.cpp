@@ -5,37 +5,25 @@
 #include "platform/core/engine.h"
 
 void animationKivexMenu::first_frame() {
-    if (!anim) {
-        log().error("anim is not set on \"" + object().name() + "\"");
-        return;
-    }
-    anim->play("idle", kvx::PlayMode::StopAll);
-    anim->set_wrap("idle", kvx::WrapMode::Loop);
+    kvx::ClipPlayer* player = KVX_REQUIRED(refs_, anim);
+    if (!player) return;
+    player->play("idle", kvx::PlayMode::StopAll);
+    player->set_wrap("idle", kvx::WrapMode::Loop);
 }
 
 void elephantMenuMove::first_frame() {
-    if (!character_animator_elephant) {
-        log().error("character_animator_elephant is not set on \"" + object().name() + "\"");
-        return;
-    }
-    character_animator_elephant->set_trigger("_Run_");
+    if (kvx::Animator* animator = KVX_REQUIRED(refs_, character_animator_elephant))
+        animator->set_trigger("_Run_");
 }
 
 void owlMenuMove::first_frame() {
-    if (!character_animator) {
-        log().error("character_animator is not set on \"" + object().name() + "\"");
-        return;
-    }
-    character_animator->set_trigger("fly");
+    if (kvx::Animator* animator = KVX_REQUIRED(refs_, character_animator))
+        animator->set_trigger("fly");
 }
 
 void moveMenuKivex::frame() {
-    kvx::Object* goal = target.get();
-    if (!goal) {
-        if (!reported_) log().error("target is not set on \"" + object().name() + "\"");
-        reported_ = true;
-        return;
-    }
+    kvx::Object* goal = KVX_REQUIRED(refs_, target);
+    if (!goal) return;
     kvx::Object& self = object();
     const float step = speed * engine().time().delta_time;
     self.set_position(kvx::move_towards(self.position(), goal->position(), step));

@@ -4,6 +4,7 @@
 #include "platform/anim/clip_player.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 
 namespace kvx {
 class Object;
@@ -20,6 +21,9 @@ public:
     kvx::Ref<kvx::ClipPlayer> anim;
 
     void first_frame() override;
+
+private:
+    kvx::RequiredRefs refs_;
 };
 
 // A decorative model whose animator starts running ("_Run_").
@@ -30,6 +34,9 @@ public:
     kvx::Ref<kvx::Animator> character_animator_elephant;
 
     void first_frame() override;
+
+private:
+    kvx::RequiredRefs refs_;
 };
 
 // A decorative owl whose animator takes off ("fly").
@@ -40,6 +47,9 @@ public:
     kvx::Ref<kvx::Animator> character_animator;
 
     void first_frame() override;
+
+private:
+    kvx::RequiredRefs refs_;
 };
 
 // A model walking back and forth: toward `target`, which the markers' trigger volumes swap
@@ -57,7 +67,7 @@ public:
     void trigger_enter(const kvx::TriggerContact& other) override;
 
 private:
-    bool reported_ = false;
+    kvx::RequiredRefs refs_;
 };
 
 // A slow turntable: 20 degrees per second about the model's own up axis.

@@ -365,8 +365,7 @@ std::string placed_object_name(const PlacedItem& item, int number_of_kind) {
 
 void build_level_from_file(kvx::Engine& engine, GUI_Controller& hub, const LevelFile& level) {
     // The timer shows the hub's zero-points panel when the points run out.
-    if (!hub.gui_zeropoints)
-        engine.log().error("Level builder: the hub's gui_zeropoints is not set");
+    kvx::RequiredRefs().get(hub, hub.gui_zeropoints, "gui_zeropoints");
     LevelBuilder(engine, hub, level).build();
     build_level_sound(engine, level);
     attach_level_hazards(engine, level);

@@ -131,7 +131,7 @@ private:
         kvx::Collider* volume = o.get<kvx::Collider>();
         if (!volume) volume = &player_volume(o, 0.5f, 1.5f);
         kvx::Object& stick = child(e_, "dynamiteObj", o, {0.0f, 0.75f, 0.0f});
-        shape(stick, kvx::ShapeKind::Cylinder, {0.15f, 0.6f, 0.15f}, {0.85f, 0.1f, 0.08f, 1.0f});
+        shape(stick, kvx::ShapeKind::Cylinder, {0.15f, 0.6f, 0.15f}, level_parts::DynamiteRed);
         kvx::Object& sparkle = child(e_, "particleObj", o, {0.0f, 0.75f, 0.0f});
         kvx::ParticleEmitter& p = sparkle.add<kvx::ParticleEmitter>();
         p.loop = true;

@@ -434,7 +434,7 @@ private:
                           {0.13f * std::cos(a), 0.13f * std::sin(a), 0.0f}),
                     0.15f);
         }
-        glowing(shape(look, ShapeKind::Sphere, {0.13f, 0.13f, 0.08f}, {1.0f, 0.85f, 0.2f, 1.0f},
+        glowing(shape(look, ShapeKind::Sphere, {0.13f, 0.13f, 0.08f}, level_parts::FlowerHeart,
                       Vec3(0.0f)),
                 0.2f);
         sparkle(look, {1.0f, 0.8f, 0.95f, 1.0f});
@@ -462,9 +462,8 @@ private:
     // Nothing turns the dynamite object itself, so its look turns on its own.
     void dynamite(Object& o) {
         Object& look = pickup_look(o);
-        const Vec4 red{0.85f, 0.10f, 0.08f, 1.0f};
         for (float x : {-0.11f, 0.0f, 0.11f})
-            shape(look, ShapeKind::Cylinder, {0.11f, 0.5f, 0.11f}, red,
+            shape(look, ShapeKind::Cylinder, {0.11f, 0.5f, 0.11f}, level_parts::DynamiteRed,
                   {x, 0.0f, x == 0.0f ? 0.06f : 0.0f});
         shape(look, ShapeKind::Box, {0.36f, 0.06f, 0.2f}, {0.15f, 0.12f, 0.1f, 1.0f}, Vec3(0.0f));
         shape(look, ShapeKind::Cylinder, {0.02f, 0.22f, 0.02f}, {0.25f, 0.2f, 0.15f, 1.0f},

@@ -18,6 +18,7 @@
 #include "platform/ui/canvas.h"
 #include "platform/ui/text.h"
 #include "progress/level_keys.h"
+#include "progress/prize.h"
 #include "services/GPautentication.h"
 #include "shell/GUI_Controller.h"
 #include "shell/ZeroPointsPanelState.h"
@@ -91,7 +92,7 @@ void build_end_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, i
 void build_gold_popup(kvx::Engine& e, kvx::Object& canvas) {
     kvx::Object& popup = make_object(e, "popup_1000gold", &canvas);
     add_panel_backdrops(e, popup);
-    make_text(e, "popup_1000gold_Text", &popup, "+1000");
+    make_text(e, "popup_1000gold_Text", &popup, progress::prize_text());
     const kvx::Ref<kvx::Object> self = popup.ref();
     make_object(e, "Button_1000gold_Close", &popup).add<kvx::Button>().on_click([self] {
         if (kvx::Object* p = self.get()) p->set_active(false);

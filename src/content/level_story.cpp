@@ -310,8 +310,8 @@ private:
             // He carries the dynamite in, lays it at his marker and takes up the rifle.
             rifle.set_active(false);
             Object& in_hand = e_.create_object("ArthurDynamitesHandLvl5", &body);
-            shape(in_hand, kvx::ShapeKind::Cylinder, {0.12f, 0.5f, 0.12f},
-                  {0.85f, 0.1f, 0.08f, 1.0f}, {0.35f, 1.0f, 0.3f});
+            shape(in_hand, kvx::ShapeKind::Cylinder, {0.12f, 0.5f, 0.12f}, level_parts::DynamiteRed,
+                  {0.35f, 1.0f, 0.3f});
             run.ArthurDynamitesHandLvl5 = in_hand.ref();
             kvx::add_sphere_collider(root, 0.5f, {0.0f, 0.9f, 0.0f}).is_trigger = true;
         }
@@ -478,7 +478,7 @@ private:
         level_parts::player_volume(mark, 0.4f, 2.0f);
         Object& laid = e_.create_object("ArthurDynamitesLvl5");
         laid.set_position(lay);
-        shape(laid, kvx::ShapeKind::Cylinder, {0.15f, 0.6f, 0.15f}, {0.85f, 0.1f, 0.08f, 1.0f},
+        shape(laid, kvx::ShapeKind::Cylinder, {0.15f, 0.6f, 0.15f}, level_parts::DynamiteRed,
               {0.0f, 0.3f, 0.0f});
         laid.set_active(false);
         runner->ArthurDynamitesLvl5 = laid.ref();

@@ -63,7 +63,7 @@ void flower(kvx::Engine& e, Object& parent, int n, const Vec3& at, const Vec4& p
     shape(o, ShapeKind::Cylinder, {0.04f, 0.4f, 0.04f}, {0.2f, 0.55f, 0.2f, 1.0f},
           {0.0f, 0.2f, 0.0f});
     shape(o, ShapeKind::Sphere, {0.22f, 0.06f, 0.22f}, petals, {0.0f, 0.42f, 0.0f});
-    shape(o, ShapeKind::Sphere, Vec3(0.08f), {1.0f, 0.85f, 0.2f, 1.0f}, {0.0f, 0.45f, 0.0f});
+    shape(o, ShapeKind::Sphere, Vec3(0.08f), level_parts::FlowerHeart, {0.0f, 0.45f, 0.0f});
 }
 
 void place_camera(kvx::Engine& e) {

@@ -24,13 +24,16 @@
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "progress/level_keys.h"
+#include "progress/prize.h"
 #include "progress/progress_keys.h"
+#include "progress/progress_store.h"
 #include "scripted/PointerListener.h"
 #include "scripted/scenery_switches.h"
 #include "services/GPautentication.h"
 #include "services/ad_timers.h"
 #include "services/vantor_ads.h"
 #include "shell/GUI_Controller.h"
+#include "shell/hub_colours.h"
 
 namespace content {
 namespace {
@@ -320,7 +323,7 @@ void build_reward_timers(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canva
     kvx::Object& earn = *hub.GUI_Menu_EarnCoins.get();
     kvx::Object& video = make_object(e, "button_shop_videoad", &earn);
     kvx::Image& video_image = video.add<kvx::Image>();
-    video_image.color = {0.54f, 0.55f, 0.0f, 1.0f};
+    video_image.color = hub_colours::VideoReady;
     hub.button_shop_videoad = e.ref(video_image);
     hub.button_shop_videoad_tv =
         e.ref(make_object(e, "button_shop_videoad_tv", &video).add<kvx::Image>());
@@ -360,11 +363,6 @@ void build_ad_objects(kvx::Engine& e) {
     removed.pelgoListener = listener.ref();
 }
 
-// Locked buttons look dimmed. The first level of a season is always open, so its button has the
-// open tint from the start; the other buttons get it from LevelUnlockLogic.
-constexpr kvx::Vec4 kLockedColour{0.5f, 0.5f, 0.5f, 1.0f};
-constexpr kvx::Vec4 kOpenColour{1.0f, 0.0f, 0.18f, 1.0f};
-
 // "Level3_button" in the first season, "Level3_S02_button" in the others.
 std::string level_button_operation(int n, int s) {
     const std::string level = "Level" + std::to_string(n);
@@ -393,13 +391,16 @@ void build_level_choice_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& 
         kvx::Object& page = make_object(e, "LevelChoose_Season" + std::to_string(s), &panel);
         pages.push_back(page.ref());
         for (int n = 1; n <= progress::LevelsPerSeason; ++n) {
-            const std::string name = "button_level_" + std::to_string(n) + "s0" + std::to_string(s);
+            const int id = progress::level_id_of(n, s);
+            const std::string name = progress::level_button_name(id);
+            // Open with no progress at all (the first of its season): it loads straight away and
+            // has the open tint from the start; the others get it from LevelUnlockLogic.
+            const bool open = progress::is_level_open(nullptr, id);
             kvx::Button& button =
-                n == 1 ? make_hub_button(e, name, &page, hub, "Load_ID_Level",
-                                         progress::level_id_of(n, s))
-                       : make_hub_button(e, name, &page, hub, level_button_operation(n, s));
+                open ? make_hub_button(e, name, &page, hub, "Load_ID_Level", id)
+                     : make_hub_button(e, name, &page, hub, level_button_operation(n, s));
             kvx::Image& image = button.object().add<kvx::Image>();
-            image.color = n == 1 ? kOpenColour : kLockedColour;
+            image.color = open ? hub_colours::LevelOpen : hub_colours::LevelLocked;
             hub.*GUI_Controller::LevelButtonImage(n, s) = e.ref(image);
         }
     }
@@ -427,7 +428,7 @@ void build_level_choice_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& 
 void build_congratulations_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Congratulations", &canvas);
     add_panel_backdrops(e, panel);
-    make_text(e, "Congratulations_Text", &panel, "+1000");
+    make_text(e, "Congratulations_Text", &panel, progress::prize_text());
     make_hub_button(e, "Button_Congratulations_Collect", &panel, hub, "Exit_Congratulations");
     panel.set_active(false);
     hub.GUI_Congratulations = panel.ref();

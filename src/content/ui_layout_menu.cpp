@@ -7,6 +7,7 @@
 #include "platform/store/store.h"
 #include "progress/level_keys.h"
 #include "progress/progress_keys.h"
+#include "progress/progress_store.h"
 
 namespace content {
 
@@ -46,7 +47,7 @@ void level_choice(UiLayout& l) {
                         .label("levels_season" + std::to_string(s), 52, White)
                         .under(page));
         for (int n = 1; n <= progress::LevelsPerSeason; ++n) {
-            const std::string name = "button_level_" + std::to_string(n) + "s0" + std::to_string(s);
+            const std::string name = progress::level_button_name(progress::level_id_of(n, s));
             const float x = -270.0f + 180.0f * static_cast<float>((n - 1) % 4);
             const float y = n <= 4 ? 50.0f : -140.0f;
             // The colour is the unlock tint, owned by the level choice.
@@ -305,10 +306,8 @@ void LevelChooseLook::enabled() {
 void LevelChooseLook::refresh() {
     const kvx::Store* store = engine().services().store;
     for (int id = 1; id <= progress::LevelCount; ++id) {
-        const auto flag = keys::unlock_of_level(id);
-        const bool open = !flag || (store && store->has_key(flag->key));
-        const std::string name = "button_level_" + std::to_string(progress::level_in_season(id)) +
-                                 "s0" + std::to_string(progress::season_of(id));
+        const bool open = progress::is_level_open(store, id);
+        const std::string name = progress::level_button_name(id);
         if (kvx::Object* lock = engine().find_object(name + "_Lock")) lock->set_active(!open);
     }
 }

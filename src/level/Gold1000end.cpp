@@ -9,9 +9,6 @@ void Gold1000end::first_frame() {
     if (!store || !store->has_key(keys::_1000GoldEndGame) ||
         store->has_key(keys::_1000GoldEndGame_Collected))
         return;
-    if (kvx::Object* popup = popup_1000gold.get())
-        popup->set_active(true);
-    else
-        log().error("Gold1000end: popup_1000gold is not set");
+    KVX_SET_ACTIVE(refs_, popup_1000gold, true);
     progress::set_flag(*store, keys::_1000GoldEndGame_Collected);
 }

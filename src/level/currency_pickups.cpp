@@ -19,7 +19,7 @@ void CurrencyPickup::trigger_enter(const kvx::TriggerContact& other) {
     pickedUp_ = true;
     currency_.count();
     PlaySoundEffect(currency_.sound);
-    if (kvx::Object* effect = refs_.get(*this, effectGem, "effectGem")) {
+    if (kvx::Object* effect = KVX_REQUIRED(refs_, effectGem)) {
         effect->set_active(false);
         effect->set_active(true);
     }

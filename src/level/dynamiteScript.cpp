@@ -28,15 +28,15 @@ void dynamiteScript::trigger_enter(const kvx::TriggerContact& other) {
         log().error("dynamiteScript: no store; the pick-up is not counted");
     }
 
-    if (destroyGoldbars* list = refs_.get(*this, _DestroyDynamite, "_DestroyDynamite")) {
+    if (destroyGoldbars* list = KVX_REQUIRED(refs_, _DestroyDynamite)) {
         list->namesOfDestroyedObjects.push_back(object().name());
         list->UpdateArray();
     }
 
-    refs_.set_active(*this, dynamiteObj, false, "dynamiteObj");
-    refs_.set_active(*this, particleObj, false, "particleObj");
-    refs_.set_active(*this, infoGraf, true, "infoGraf");
-    if (kvx::Collider* volume = refs_.get(*this, boxColl, "boxColl")) volume->set_enabled(false);
+    KVX_SET_ACTIVE(refs_, dynamiteObj, false);
+    KVX_SET_ACTIVE(refs_, particleObj, false);
+    KVX_SET_ACTIVE(refs_, infoGraf, true);
+    if (kvx::Collider* volume = KVX_REQUIRED(refs_, boxColl)) volume->set_enabled(false);
 
     if (object().name() != kTutorialName) start_sequence(Dyna_AlphaFadeOut(kFadeSpeed));
     engine().destroy(object(), kRemoveDelay);
@@ -54,6 +54,6 @@ kvx::Sequence dynamiteScript::Dyna_AlphaFadeOut(float speed) {
         group->alpha -= speed * engine().time().delta_time;
         co_await kvx::next_frame();
     }
-    if (!canvasDyna) refs_.get(*this, canvasDyna, "canvasDyna");
+    if (!canvasDyna) KVX_REQUIRED(refs_, canvasDyna);
     if (kvx::Object* graphic = infoGraf.get()) graphic->set_active(false);
 }

@@ -31,11 +31,11 @@ void ShootEnemyOneShot::frame() {
             log().info("strzelam 1s");
         }
     }
-    if (countTaps == 1 && !shootDelayBool) refs_.set_active(*this, fireMuzzle, false, "fireMuzzle");
+    if (countTaps == 1 && !shootDelayBool) KVX_SET_ACTIVE(refs_, fireMuzzle, false);
     if (shootDelayBool) {
         shootDelay -= e.time().delta_time;
         if (shootDelay < 0.0f) {
-            refs_.set_active(*this, fireMuzzle, false, "fireMuzzle");
+            KVX_SET_ACTIVE(refs_, fireMuzzle, false);
             shootDelayBool = false;
             shootDelay = kCooldown;
         }
@@ -43,8 +43,8 @@ void ShootEnemyOneShot::frame() {
 }
 
 void ShootEnemyOneShot::Shoot() {
-    refs_.set_active(*this, fireMuzzle, true, "fireMuzzle");
-    refs_.set_active(*this, bulletImpact, true, "bulletImpact");
+    KVX_SET_ACTIVE(refs_, fireMuzzle, true);
+    KVX_SET_ACTIVE(refs_, bulletImpact, true);
     level::send_unhandled(*this, object_ref(), "FallAnimation");
 }
 
@@ -87,7 +87,7 @@ void enemyCameraZoom::trigger_enter(const kvx::TriggerContact& other) {
         engine().destroy(object());
         return;
     }
-    refs_.set_active(*this, CameraPath_enemy, true, "CameraPath_enemy");
+    KVX_SET_ACTIVE(refs_, CameraPath_enemy, true);
     level::stop_player(engine(), _CRC4, other);
     for (const kvx::Ref<kvx::Object>* listener : {&PointerL1, &PointerL2})
         level::send_unhandled(*this, *listener, "StopUnexpectedPressed");
@@ -96,11 +96,10 @@ void enemyCameraZoom::trigger_enter(const kvx::TriggerContact& other) {
 }
 
 kvx::Sequence enemyCameraZoom::Camera_Filter_Zoom() {
-    if (kvx::OldTelevisionFilter* f = refs_.get(*this, CamF_zoom_enemy, "CamF_zoom_enemy"))
-        f->set_enabled(true);
-    refs_.set_active(*this, OnScreenGUI2, false, "OnScreenGUI2");
+    if (kvx::OldTelevisionFilter* f = KVX_REQUIRED(refs_, CamF_zoom_enemy)) f->set_enabled(true);
+    KVX_SET_ACTIVE(refs_, OnScreenGUI2, false);
     co_await kvx::wait(kZoomSeconds);
-    refs_.set_active(*this, OnScreenGUI2, true, "OnScreenGUI2");
+    KVX_SET_ACTIVE(refs_, OnScreenGUI2, true);
     if (kvx::OldTelevisionFilter* f = CamF_zoom_enemy.get()) f->set_enabled(false);
     engine().destroy(object());
 }

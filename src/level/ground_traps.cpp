@@ -13,13 +13,13 @@
 void landMine::trigger_enter(const kvx::TriggerContact& other) {
     if (other.tag != "Player") return;
     kvx::play_clip_at_point(engine(), landmine_boom, object().position());
-    refs_.set_active(*this, landmineObject, true, "landmineObject");
+    KVX_SET_ACTIVE(refs_, landmineObject, true);
     level::send_unhandled(*this, _animationsKivexmine, "Kivex_Hit_Landmine");
     start_sequence(Camera_Earthquake());
 }
 
 kvx::Sequence landMine::Camera_Earthquake() {
-    kvx::EarthquakeFilter* filter = refs_.get(*this, _CamF_earthquake, "_CamF_earthquake");
+    kvx::EarthquakeFilter* filter = KVX_REQUIRED(refs_, _CamF_earthquake);
     if (filter) filter->set_enabled(true);
     ++shaking_;
     co_await kvx::wait(kShakeSeconds);
@@ -43,15 +43,15 @@ void iceGroundOn::first_frame() {
 
 kvx::Sequence iceGroundOn::StartIce() {
     co_await kvx::wait(1.5);
-    refs_.set_active(*this, ice1, true, "ice1");
+    KVX_SET_ACTIVE(refs_, ice1, true);
     co_await kvx::wait(0.25);
-    refs_.set_active(*this, ice2, true, "ice2");
+    KVX_SET_ACTIVE(refs_, ice2, true);
     co_await kvx::wait(0.25);
-    refs_.set_active(*this, ice3, true, "ice3");
+    KVX_SET_ACTIVE(refs_, ice3, true);
     co_await kvx::wait(1.0);
-    refs_.set_active(*this, ice4, true, "ice4");
+    KVX_SET_ACTIVE(refs_, ice4, true);
     co_await kvx::wait(1.0);
-    refs_.set_active(*this, ice5, true, "ice5");
+    KVX_SET_ACTIVE(refs_, ice5, true);
 }
 
 // --- zapadnia ----------------------------------------------------------------------------------

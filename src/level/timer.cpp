@@ -43,7 +43,7 @@ void timer::first_frame() {
     const kvx::Store* store = engine().services().store;
     if (store && store->has_key(keys::RCONF_MORETIMEx2)) {
         startPointsNumber = progress::wrapping_add(startPointsNumber, startPointsNumber);
-        if (kvx::Text* t = refs_.get(*this, DisplayTimerPoints, "DisplayTimerPoints"))
+        if (kvx::Text* t = KVX_REQUIRED(refs_, DisplayTimerPoints))
             t->text = std::to_string(startPointsNumber);
     }
     halfPoints = startPointsNumber / 2;  // C++ division truncates toward zero
@@ -58,10 +58,9 @@ void timer::trigger_enter(const kvx::TriggerContact& other) {
     // `boxCollStart` unset.
     if (timerStart) return;
     timerStart = true;
-    refs_.set_active(*this, StartTexture, false, "StartTexture");
-    if (kvx::Collider* line = refs_.get(*this, boxCollStart, "boxCollStart"))
-        line->set_enabled(false);
-    refs_.set_active(*this, effectObj, true, "effectObj");
+    KVX_SET_ACTIVE(refs_, StartTexture, false);
+    if (kvx::Collider* line = KVX_REQUIRED(refs_, boxCollStart)) line->set_enabled(false);
+    KVX_SET_ACTIVE(refs_, effectObj, true);
     PlaySoundEffect(level::is_cemetery_season(lID) ? &AndroidNativeSound::Start_Timer_Cemetery
                                                    : &AndroidNativeSound::Start_Timer);
     start_sequence(WaitBeforArrowsDown());
@@ -69,7 +68,7 @@ void timer::trigger_enter(const kvx::TriggerContact& other) {
 
 kvx::Sequence timer::WaitBeforArrowsDown() {
     co_await kvx::wait(0.41);
-    refs_.set_active(*this, arrowsDownEffect, true, "arrowsDownEffect");
+    KVX_SET_ACTIVE(refs_, arrowsDownEffect, true);
 }
 
 // --- Counting ----------------------------------------------------------------------------------
@@ -90,15 +89,14 @@ void timer::TimePoints() {
     timePoints2 =
         progress::wrapping_add(startPointsNumber, steps_to_points(timePoints, pointSlowerNumber));
     textTimePoints = std::to_string(timePoints2);
-    if (kvx::Text* t = refs_.get(*this, DisplayTimerPoints, "DisplayTimerPoints"))
-        t->text = textTimePoints;
+    if (kvx::Text* t = KVX_REQUIRED(refs_, DisplayTimerPoints)) t->text = textTimePoints;
     HalfPoints();
     EndingPoints();
 }
 
 void timer::HalfPoints() {
     if (timePoints2 != halfPoints || halfPointsStop) return;
-    refs_.set_active(*this, arrowsDownEffect, true, "arrowsDownEffect");
+    KVX_SET_ACTIVE(refs_, arrowsDownEffect, true);
     PlaySoundEffect(&AndroidNativeSound::HalfPointsSound);
     halfPointsStop = true;
 }

@@ -57,13 +57,12 @@ void CameraRelativeControl::Broadcast(const char* message) {
 }
 
 void CameraRelativeControl::Footsteps(const char* message) {
-    if (kvx::Object* walk = _musicSwitcherWalk.get()) {
+    if (kvx::Object* walk = KVX_REQUIRED(refs_, _musicSwitcherWalk)) {
         engine().send_message(*walk, message, {}, kvx::Receiver::Required);
         return;
     }
-    // A receiver is required: with no footsteps object each send is reported.
-    log().error("CameraRelativeControl: _musicSwitcherWalk is not set; \"" + std::string(message) +
-                "\" has no receiver");
+    // A receiver is required: with no footsteps object each send is still reported.
+    log().error("Message \"" + std::string(message) + "\" has no receiver");
 }
 
 void CameraRelativeControl::MoveUp() {

@@ -3,6 +3,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/core/required_refs.h"
 
 namespace kvx {
 class CharacterMover;
@@ -47,4 +48,6 @@ private:
     bool Grounded() const;
     void Broadcast(const char* message);
     void Footsteps(const char* message);
+
+    kvx::RequiredRefs refs_;
 };

@@ -7,7 +7,7 @@
 
 void SmoothFollowK3::physics_step() {
     if (UltimateController::mapUp) return;
-    kvx::Object* followed = refs_.get(*this, target, "target");
+    kvx::Object* followed = KVX_REQUIRED(refs_, target);
     if (!followed) return;
     kvx::Object& camera = object();
     const float dt = engine().time().fixed_delta_time;

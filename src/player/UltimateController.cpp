@@ -52,7 +52,7 @@ void UltimateController::first_frame() {
     saveCamXrot = cam.euler().x;
     saveCamYpos = cam.position().y;
     camHeight = MapCameraHeight;
-    if (kvx::Object* dummy = refs_.get(*this, cameraDummyObj, "cameraDummyObj"))
+    if (kvx::Object* dummy = KVX_REQUIRED(refs_, cameraDummyObj))
         cameraDummyZpos = dummy->local_position().z;
 }
 
@@ -117,10 +117,10 @@ void UltimateController::StickMovement(kvx::Object& camera, float dt) {
 }
 
 void UltimateController::FaceForward(float x, float dt) {
-    if (kvx::Object* model = refs_.get(*this, kivexCharObject, "kivexCharObject"))
+    if (kvx::Object* model = KVX_REQUIRED(refs_, kivexCharObject))
         model->set_local_euler(kvx::Vec3(0.0f, maxX * x, 0.0f));
     if (!cameraStepBack) return;
-    kvx::Object* dummy = refs_.get(*this, cameraDummyObj, "cameraDummyObj");
+    kvx::Object* dummy = KVX_REQUIRED(refs_, cameraDummyObj);
     if (!dummy) return;
     const kvx::Vec3 p = dummy->local_position();
     dummy->set_local_position(
@@ -130,10 +130,10 @@ void UltimateController::FaceForward(float x, float dt) {
 
 void UltimateController::FaceBackward(float x, float y, float dt) {
     // Straight back faces the model at 180 degrees, right-back at 90, left-back at 270.
-    if (kvx::Object* model = refs_.get(*this, kivexCharObject, "kivexCharObject"))
+    if (kvx::Object* model = KVX_REQUIRED(refs_, kivexCharObject))
         model->set_local_euler(kvx::Vec3(0.0f, (1.0f - x) * 90.0f + 90.0f, 0.0f));
     if (!(y <= -0.25f) || cameraStepBack) return;
-    kvx::Object* dummy = refs_.get(*this, cameraDummyObj, "cameraDummyObj");
+    kvx::Object* dummy = KVX_REQUIRED(refs_, cameraDummyObj);
     if (!dummy) return;
     const kvx::Vec3 p = dummy->local_position();
     dummy->set_local_position(
@@ -206,7 +206,7 @@ void UltimateController::Turn180degreeButtonIE() {
 void UltimateController::Turn180degreeButton() {
     if (!isTurning) return;
     kvx::Object* camera = mainCamera.get();
-    kvx::Object* turning = refs_.get(*this, playerObject, "playerObject");
+    kvx::Object* turning = KVX_REQUIRED(refs_, playerObject);
     if (!camera || !turning) return;
     // Half a turn from wherever the player faces, player and camera together about the world's
     // up axis, so the camera keeps its pitch.
@@ -224,7 +224,7 @@ void UltimateController::Turn180degreeButton() {
 void UltimateController::Turn180degree() {
     if (!(moveJoyPosition.y < -0.6f) || enable180degree) return;
     const kvx::Quat half_turn = kvx::quat_from_euler(kvx::Vec3(0.0f, 180.0f, 0.0f));
-    if (kvx::Object* turning = refs_.get(*this, playerObject, "playerObject"))
+    if (kvx::Object* turning = KVX_REQUIRED(refs_, playerObject))
         turning->set_rotation(half_turn * turning->rotation());
     if (kvx::Object* camera = mainCamera.get())
         camera->set_rotation(half_turn * camera->rotation());

@@ -3,16 +3,12 @@
 #include "audio/AndroidNativeSound.h"
 #include "platform/core/engine.h"
 
-void mapCam::SetActive(const kvx::Ref<kvx::Object>& ref, bool on, const char* field) {
-    if (kvx::Object* o = refs_.get(*this, ref, field)) o->set_active(on);
-}
-
 void mapCam::MapCam() {
     PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
     if (!startMapCam) {
-        SetActive(cameraPlayer, false, "cameraPlayer");
-        SetActive(cameraMap, true, "cameraMap");
-        SetActive(screenGUI, false, "screenGUI");
+        KVX_SET_ACTIVE(refs_, cameraPlayer, false);
+        KVX_SET_ACTIVE(refs_, cameraMap, true);
+        KVX_SET_ACTIVE(refs_, screenGUI, false);
         startCamMovement = true;
         startMapCam = true;
     } else {
@@ -27,7 +23,7 @@ void mapCam::frame() {
     kvx::Object& rig = object();
     kvx::Vec3 p = rig.position();
     if (startMapCam) {
-        const kvx::Object* height = refs_.get(*this, mapCamera, "mapCamera");
+        const kvx::Object* height = KVX_REQUIRED(refs_, mapCamera);
         if (!height) return;
         p.y = kvx::smooth_damp(p.y, height->position().y, yVelocity, smoothTime, dt);
         rig.set_position(p);
@@ -40,9 +36,9 @@ void mapCam::frame() {
 
 void mapCam::SwitchOffMapCam() {
     startCamMovement = false;
-    SetActive(cameraPlayer, true, "cameraPlayer");
-    SetActive(cameraMap, false, "cameraMap");
-    SetActive(screenGUI, true, "screenGUI");
+    KVX_SET_ACTIVE(refs_, cameraPlayer, true);
+    KVX_SET_ACTIVE(refs_, cameraMap, false);
+    KVX_SET_ACTIVE(refs_, screenGUI, true);
 }
 
 const kvx::OperationTable* mapCam::operations() const {

@@ -39,7 +39,5 @@ public:
     const kvx::OperationTable* operations() const override;
 
 private:
-    void SetActive(const kvx::Ref<kvx::Object>& ref, bool on, const char* field);
-
     player::RequiredRefs refs_;
 };

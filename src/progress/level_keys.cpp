@@ -23,6 +23,11 @@ std::optional<int> scene_id_from_name(std::string_view name) {
     return level_id_of(n, s);
 }
 
+std::string level_button_name(int level_id) {
+    return "button_level_" + std::to_string(level_in_season(level_id)) + "s0" +
+           std::to_string(season_of(level_id));
+}
+
 }  // namespace progress
 
 namespace keys {

@@ -33,6 +33,8 @@ constexpr int level_id_of(int n, int s) {
 std::string scene_name(int scene_id);
 // The inverse of scene_name; nullopt for any other name.
 std::optional<int> scene_id_from_name(std::string_view name);
+// The level-choice button of a level id: "button_level_2s01" for 2.
+std::string level_button_name(int level_id);
 
 }  // namespace progress
 

@@ -1,4 +1,8 @@
 #include "progress/progress_store.h"
+
+#include <optional>
+
+#include "progress/level_keys.h"
 #include "progress/wrapping_add.h"
 
 namespace progress {
@@ -13,6 +17,12 @@ void clear_flag(kvx::Store& store, std::string_view key) {
 
 bool is_set(const kvx::Store& store, std::string_view key) {
     return store.has_key(key);
+}
+
+bool is_level_open(const kvx::Store* store, int level_id) {
+    if (!is_level_id(level_id)) return false;
+    const std::optional<keys::LevelFlag> unlock = keys::unlock_of_level(level_id);
+    return !unlock || (store && store->has_key(unlock->key));
 }
 
 void set_one_of(kvx::Store& store, std::span<const keys::Flag> group, const keys::Flag& chosen) {

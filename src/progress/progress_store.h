@@ -20,6 +20,9 @@ inline void set_flag(kvx::Store& store, const keys::LevelFlag& flag) {
 }
 void clear_flag(kvx::Store& store, std::string_view key);
 bool is_set(const kvx::Store& store, std::string_view key);
+// The first level of a season is always open, any other once its unlock flag is stored (with no
+// store, only the first levels); false for an id that is not a level.
+bool is_level_open(const kvx::Store* store, int level_id);
 
 // Writes `chosen` and deletes every other flag of its opposite group (keys::LanguageGroup, ...).
 // Flags are told apart by key: two may share a code.

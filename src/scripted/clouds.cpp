@@ -18,7 +18,7 @@ void EnvironmentScript::CreateClouds() {
     const float height = e.random().range_float(kLowest, kHighest);
     const size_t slot = static_cast<size_t>(index);
     if (slot >= clouds.size() || !clouds[slot]) {
-        log().error("EnvironmentScript: cloud template " + std::to_string(index) + " is not set");
+        refs_.report(*this, "clouds[" + std::to_string(index) + "]");
         return;
     }
     e.instantiate(clouds[slot], kvx::Vec3(kStartX, height, 0.0f));

@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/engine.h"
+#include "platform/core/required_refs.h"
 
 // Clouds drifting leftwards over a scene: six at a time, each created at x = 15 and replaced by a
 // fresh one once it has passed x = -15.
@@ -27,6 +28,9 @@ public:
     void CreateClouds();
 
     const kvx::OperationTable* operations() const override;
+
+private:
+    kvx::RequiredRefs refs_;
 };
 
 // One cloud: drifts at a random speed of up to 3 m/s to the left and hands over to a new cloud

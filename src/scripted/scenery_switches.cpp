@@ -11,7 +11,7 @@
 // --- alarmLight --------------------------------------------------------------------------------
 
 void alarmLight::frame() {
-    kvx::Object* spot = refs_.get(*this, spotAlarm, "spotAlarm");
+    kvx::Object* spot = KVX_REQUIRED(refs_, spotAlarm);
     kvx::Light* light = spot ? spot->get<kvx::Light>() : nullptr;
     if (!light) return;
     const float t = static_cast<float>(engine().time().time) * valueAlarm;
@@ -21,9 +21,9 @@ void alarmLight::frame() {
 // --- animDoorVault -----------------------------------------------------------------------------
 
 void animDoorVault::first_frame() {
-    if (kvx::ClipPlayer* door = refs_.get(*this, vaultDoor, "vaultDoor"))
+    if (kvx::ClipPlayer* door = KVX_REQUIRED(refs_, vaultDoor))
         door->play(kClip, kvx::PlayMode::StopAll);
-    if (kvx::Collider* box = refs_.get(*this, boxCollDoor, "boxCollDoor")) {
+    if (kvx::Collider* box = KVX_REQUIRED(refs_, boxCollDoor)) {
         box->is_trigger = true;
         box->shape_changed();
     }
@@ -42,17 +42,17 @@ void vaulttest::first_frame() {
 // --- turnOffGodRay / turnOnParticle ------------------------------------------------------------
 
 void turnOffGodRay::trigger_enter(const kvx::TriggerContact& other) {
-    if (other.tag == "Player") refs_.set_active(*this, godsRays, false, "godsRays");
+    if (other.tag == "Player") KVX_SET_ACTIVE(refs_, godsRays, false);
 }
 
 void turnOnParticle::trigger_enter(const kvx::TriggerContact& other) {
-    if (other.tag == "Player") refs_.set_active(*this, particleObject, true, "particleObject");
+    if (other.tag == "Player") KVX_SET_ACTIVE(refs_, particleObject, true);
 }
 
 // --- colorChangeUItext -------------------------------------------------------------------------
 
 void colorChangeUItext::ClickButton_ColorPressed() {
-    if (kvx::Button* button = refs_.get(*this, currentButton, "currentButton")) button->click();
+    if (kvx::Button* button = KVX_REQUIRED(refs_, currentButton)) button->click();
 }
 
 const kvx::OperationTable* colorChangeUItext::operations() const {

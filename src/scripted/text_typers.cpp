@@ -56,11 +56,9 @@ void TextTyper::first_frame() {
     story::set_active(helicopter, false);
     story::set_active(soundcontroller, false);
     story::set_active(cameraPlayera, true);
-    if (kvx::Text* t = textComp.get()) {
+    if (kvx::Text* t = KVX_REQUIRED(refs_, textComp)) {
         message = t->text;
         t->text.clear();
-    } else {
-        log().error("TextTyper: textComp is not set");
     }
     start_sequence(TypeText());
 }

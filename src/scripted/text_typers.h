@@ -7,6 +7,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 #include "platform/core/sequence.h"
 
 namespace kvx {
@@ -54,6 +55,8 @@ public:
 private:
     void fetch_own();
     void end_of_typing();
+
+    kvx::RequiredRefs refs_;
 };
 
 // The caption naming a location: types silently and quickly, fades, and removes itself.

@@ -153,8 +153,7 @@ void infografAfterKill::first_frame() {
         engine().destroy(object());
         return;
     }
-    watching_ = static_cast<bool>(tulsgornObj);
-    if (!watching_) log().error("infografAfterKill: tulsgornObj is not set");
+    watching_ = KVX_REQUIRED(refs_, tulsgornObj) != nullptr;
 }
 
 void infografAfterKill::frame() {

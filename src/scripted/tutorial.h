@@ -2,6 +2,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 #include "platform/core/sequence.h"
 
 namespace kvx {
@@ -158,4 +159,5 @@ public:
 private:
     // Only a mercenary that was there at load can die: an unset field is not a kill.
     bool watching_ = false;
+    kvx::RequiredRefs refs_;
 };

@@ -153,10 +153,7 @@ void countdownTimer24h::frame() {
     ts24h = EndOfTimeSaved24h - ad_timers::now(engine());
     if (ts24h > progress::Ticks::zero()) return;
     startC24h = false;
-    if (kvx::Object* popup = _PopupMenu_DailyReward.get())
-        popup->set_active(true);
-    else
-        log().error("countdownTimer24h: _PopupMenu_DailyReward is not set");
+    KVX_SET_ACTIVE(refs_, _PopupMenu_DailyReward, true);
     delete_key(engine(), keys::_24hTimer);
     StartCounter24h();  // the next 24 hours count from now, not from the old end
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 #include "progress/moment_text.h"
 
 namespace kvx {
@@ -63,4 +64,7 @@ public:
 
     void StartCounter24h();
     void ReadCounter24h();
+
+private:
+    kvx::RequiredRefs refs_;
 };

@@ -7,6 +7,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 #include "platform/core/scenes.h"
 #include "platform/core/sequence.h"
 
@@ -352,15 +353,8 @@ private:
     void ShowInterstitial();
     void SetMenuState(Flag on);
     void SetLevelState(Flag on);
-    // A reference the scene must configure; a missing one is named in the developer log.
-    template <class T>
-    T* Required(const kvx::Ref<T>& ref, std::string_view field) const {
-        T* p = ref.get();
-        if (!p) ReportMissing(field);
-        return p;
-    }
-    void ReportMissing(std::string_view field) const;
-    void SetActive(const kvx::Ref<kvx::Object>& object, bool on, std::string_view field);
+    // The scene's unset references, each named once (mutable: naming one changes no state).
+    mutable kvx::RequiredRefs refs_;
     void SetMainMenuButtonsAndLogo(bool on);
     bool HasKey(std::string_view key) const;
     int32_t GetInt(std::string_view key) const;

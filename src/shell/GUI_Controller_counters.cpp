@@ -3,22 +3,16 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/core/log.h"
 #include "platform/ui/text.h"
 #include "progress/wrapping_add.h"
 #include "shell/GUI_Controller.h"
 
 namespace {
 
-void show(int32_t value, std::string& shown, kvx::Ref<kvx::Text> GUI_Controller::*label,
-          const char* field) {
+// label: the hub's counter text, or null between scenes (the text is kept for the next one).
+void show(int32_t value, std::string& shown, kvx::Text* label) {
     shown = std::to_string(value);
-    GUI_Controller* hub = GUI_Controller::Instance.get();
-    if (!hub) return;  // no scene hub (between scenes): the text is kept for the next one
-    if (kvx::Text* t = (hub->*label).get())
-        t->text = shown;
-    else
-        hub->log().error(std::string("GUI_Controller: ") + field + " is not set");
+    if (label) label->text = shown;
 }
 
 }  // namespace
@@ -39,15 +33,18 @@ void GUI_Controller::UpdateScoreMushrooms() {
 }
 
 void GUI_Controller::ScoreChanged() {
-    show(score, displayRedGemPoints, &GUI_Controller::DisplayCounter, "DisplayCounter");
+    GUI_Controller* hub = Instance.get();
+    show(score, displayRedGemPoints, hub ? KVX_REQUIRED_OF(*hub, refs_, DisplayCounter) : nullptr);
 }
 
 void GUI_Controller::ScoreChangedFlowers() {
-    show(scoreFlowers, displayFlowersPoints, &GUI_Controller::DisplayCounterFlowers,
-         "DisplayCounterFlowers");
+    GUI_Controller* hub = Instance.get();
+    show(scoreFlowers, displayFlowersPoints,
+         hub ? KVX_REQUIRED_OF(*hub, refs_, DisplayCounterFlowers) : nullptr);
 }
 
 void GUI_Controller::ScoreChangedMushrooms() {
-    show(scoreMushrooms, displayMushroomsPoints, &GUI_Controller::DisplayCounterMushrooms,
-         "DisplayCounterMushrooms");
+    GUI_Controller* hub = Instance.get();
+    show(scoreMushrooms, displayMushroomsPoints,
+         hub ? KVX_REQUIRED_OF(*hub, refs_, DisplayCounterMushrooms) : nullptr);
 }

@@ -25,7 +25,7 @@ void GUI_Controller::Exit_SignOutGP_GUI() {
 
 void GUI_Controller::Exit_SignOutGP_confirmed_GUI() {
     PlayClick();
-    kvx::Object* services = Required(_GPautentication, "_GPautentication");
+    kvx::Object* services = KVX_REQUIRED(refs_, _GPautentication);
     if (GPautentication* gp = services ? services->get<GPautentication>() : nullptr) {
         gp->SignOut();
         gp->Disable_Buttons();

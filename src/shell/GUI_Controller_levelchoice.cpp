@@ -12,19 +12,16 @@
 #include "platform/store/store.h"
 #include "platform/ui/text.h"
 #include "progress/level_keys.h"
+#include "progress/prize.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
 #include "progress/wrapping_add.h"
 #include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
 #include "shell/GUI_Controller_panels.h"
+#include "shell/hub_colours.h"
 
 namespace {
-
-// The colour of an open level's button; locked ones keep the colour the scene gives them.
-constexpr kvx::Vec4 kOpenTint{1.0f, 0.0f, 0.18f, 1.0f};
-
-constexpr int32_t kCongratulationsPrize = 1000;
 
 // The milestone reached by the points of every finished run together: the first row whose lower
 // end P reaches wins; below 500 there is none.
@@ -62,10 +59,6 @@ constexpr std::array<std::array<G::LevelImageField, progress::LevelsPerSeason>,
          &G::button_level_8s04},
     }};
 
-std::string level_image_name(int n, int s) {
-    return "button_level_" + std::to_string(n) + "s0" + std::to_string(s);
-}
-
 AndroidNativeSound* sound() {
     return AndroidNativeSound::Instance.get();
 }
@@ -85,9 +78,7 @@ void GUI_Controller::LockedLevelButton(int levelID) {
         log().error("Level button for " + std::to_string(levelID) + ": no such level");
         return;
     }
-    // The first level of a season has no key: it is always open.
-    const std::optional<keys::LevelFlag> unlock = keys::unlock_of_level(levelID);
-    if (!unlock || HasKey(unlock->key)) {
+    if (progress::is_level_open(engine().services().store, levelID)) {
         Load_ID_Level(levelID);
         return;
     }
@@ -183,9 +174,12 @@ void GUI_Controller::Level8_S04_button() {
 void GUI_Controller::LevelUnlockLogic() {
     for (int s = 1; s <= progress::SeasonCount; ++s) {
         for (int n = 2; n <= progress::LevelsPerSeason; ++n) {
-            if (!HasKey(keys::level_unlock(n, s).key)) continue;
-            if (kvx::Image* image = Required(this->*LevelButtonImage(n, s), level_image_name(n, s)))
-                image->color = kOpenTint;
+            const int id = progress::level_id_of(n, s);
+            if (!progress::is_level_open(engine().services().store, id)) continue;
+            // Locked buttons keep the colour the scene gives them.
+            if (kvx::Image* image = refs_.get(*this, this->*LevelButtonImage(n, s),
+                                              progress::level_button_name(id)))
+                image->color = hub_colours::LevelOpen;
         }
     }
 }
@@ -236,9 +230,9 @@ void GUI_Controller::Exit_Congratulations() {
 }
 
 void GUI_Controller::UpdateScoreForCongratulations() {
-    score = progress::wrapping_add(score, kCongratulationsPrize);
+    score = progress::wrapping_add(score, progress::CompletionPrize);
     if (kvx::Store* store = engine().services().store)
-        progress::add_to_counter(*store, keys::SaveTotalScore, kCongratulationsPrize);
+        progress::add_to_counter(*store, keys::SaveTotalScore, progress::CompletionPrize);
     ScoreChanged();
     if (AndroidNativeSound* s = sound()) s->Unlocked_Character();
     LogAnalyticsEvent(engine(), "game_updateScoreCongrats");

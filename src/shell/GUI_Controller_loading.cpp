@@ -29,7 +29,7 @@ bool GUI_Controller::BeginLoadRequest(int index) {
 }
 
 std::string GUI_Controller::CurrentLoadingText() const {
-    const kvx::Text* text = Required(LoadingScreen_Text, "LoadingScreen_Text");
+    const kvx::Text* text = KVX_REQUIRED(refs_, LoadingScreen_Text);
     return text ? text->text : std::string();
 }
 
@@ -85,9 +85,9 @@ void GUI_Controller::Load_ID_Languages() {
 }
 
 void GUI_Controller::ShowLoadProgress(float bar) {
-    if (kvx::Text* text = Required(LoadingScreen_Text, "LoadingScreen_Text"))
+    if (kvx::Text* text = KVX_REQUIRED(refs_, LoadingScreen_Text))
         text->text = loadingTxtString + "... " + std::to_string(loadProgress) + "%";
-    if (kvx::Object* o = Required(LoadingScreen_ProgressBar, "LoadingScreen_ProgressBar")) {
+    if (kvx::Object* o = KVX_REQUIRED(refs_, LoadingScreen_ProgressBar)) {
         kvx::Vec3 scale = o->local_scale();
         scale.x = bar;
         o->set_local_scale(scale);

@@ -70,12 +70,12 @@ void GUI_Controller::first_frame() {
 
     if (currentLevelID != progress::MenuSceneId) {
         // In front of the level's own interface.
-        if (kvx::Object* screen = Required(LoadingScreen, "LoadingScreen")) {
+        if (kvx::Object* screen = KVX_REQUIRED(refs_, LoadingScreen)) {
             const kvx::Vec3 p = screen->local_position();
             screen->set_local_position({p.x, p.y, 135.0f});
         }
     } else {
-        if (kvx::Text* label = Required(TimerAds, "TimerAds")) TimerAdsString = label->text;
+        if (kvx::Text* label = KVX_REQUIRED(refs_, TimerAds)) TimerAdsString = label->text;
         CheckHowManyPoints();
         CallLevelChooseMusic("Season1bool");
         CheckIfCongrats();
@@ -85,11 +85,11 @@ void GUI_Controller::first_frame() {
 
 void GUI_Controller::RegisterToggleHandlers() {
     const kvx::Ref<GUI_Controller> self = engine().ref(*this);
-    if (kvx::Toggle* sound = Required(Sounds_Settings, "Sounds_Settings"))
+    if (kvx::Toggle* sound = KVX_REQUIRED(refs_, Sounds_Settings))
         sound->add_handler([self](bool on) {
             if (GUI_Controller* hub = self.get()) hub->Sounds_Settings_Toggle(on);
         });
-    if (kvx::Toggle* quality = Required(Quality_Settings, "Quality_Settings"))
+    if (kvx::Toggle* quality = KVX_REQUIRED(refs_, Quality_Settings))
         quality->add_handler([self](bool on) {
             if (GUI_Controller* hub = self.get()) hub->Quality_Settings_Toggle(on);
         });
@@ -105,20 +105,11 @@ void GUI_Controller::PlayClick() {
     PlaySoundEffect(&AndroidNativeSound::Menu_Plop);
 }
 
-void GUI_Controller::ReportMissing(std::string_view field) const {
-    log().error("GUI_Controller: " + std::string(field) + " is not set");
-}
-
-void GUI_Controller::SetActive(const kvx::Ref<kvx::Object>& object, bool on,
-                               std::string_view field) {
-    if (kvx::Object* o = Required(object, field)) o->set_active(on);
-}
-
 void GUI_Controller::SetMainMenuButtonsAndLogo(bool on) {
-    SetActive(Button_Menu_Characters, on, "Button_Menu_Characters");
-    SetActive(Button_Menu_Play, on, "Button_Menu_Play");
-    SetActive(Button_Menu_Settings, on, "Button_Menu_Settings");
-    SetActive(Menu_KVX3_Logo, on, "Menu_KVX3_Logo");
+    KVX_SET_ACTIVE(refs_, Button_Menu_Characters, on);
+    KVX_SET_ACTIVE(refs_, Button_Menu_Play, on);
+    KVX_SET_ACTIVE(refs_, Button_Menu_Settings, on);
+    KVX_SET_ACTIVE(refs_, Menu_KVX3_Logo, on);
 }
 
 bool GUI_Controller::HasKey(std::string_view key) const {
@@ -483,20 +474,19 @@ void GUI_Controller::GUI_MainMenuItems_Show() {
 void GUI_Controller::RefreshCoinPoints() {
     score = GetInt(keys::SaveTotalScore);
     displayRedGemPoints = std::to_string(score);
-    if (kvx::Text* t = Required(DisplayCounter, "DisplayCounter")) t->text = displayRedGemPoints;
+    if (kvx::Text* t = KVX_REQUIRED(refs_, DisplayCounter)) t->text = displayRedGemPoints;
 }
 
 void GUI_Controller::RefreshFlowerPoints() {
     scoreFlowers = GetInt(keys::SaveTotalScoreFlowers);
     displayFlowersPoints = std::to_string(scoreFlowers);
-    if (kvx::Text* t = Required(DisplayCounterFlowers, "DisplayCounterFlowers"))
-        t->text = displayFlowersPoints;
+    if (kvx::Text* t = KVX_REQUIRED(refs_, DisplayCounterFlowers)) t->text = displayFlowersPoints;
 }
 
 void GUI_Controller::RefreshMushroomPoints() {
     scoreMushrooms = GetInt(keys::SaveTotalScoreMushrooms);
     displayMushroomsPoints = std::to_string(scoreMushrooms);
-    if (kvx::Text* t = Required(DisplayCounterMushrooms, "DisplayCounterMushrooms"))
+    if (kvx::Text* t = KVX_REQUIRED(refs_, DisplayCounterMushrooms))
         t->text = displayMushroomsPoints;
 }
 

@@ -19,12 +19,11 @@
 #include "services/ad_timers.h"
 #include "services/analytics_event.h"
 #include "shell/GUI_Controller.h"
+#include "shell/hub_colours.h"
 
 namespace {
 
 constexpr int32_t DailyVideoCoins = 25;
-constexpr kvx::Vec4 kVideoGrey{0.32f, 0.32f, 0.32f, 1.0f};
-constexpr kvx::Vec4 kVideoGold{0.54f, 0.55f, 0.0f, 1.0f};
 constexpr kvx::Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 
 // Asks for a rewarded video; false when none can be had now.
@@ -142,7 +141,7 @@ void GUI_Controller::WatchedVideoAd_Daily() {
     ColorFadeVideoAdGold();
     countdownTimerAds* cooldown = Cooldown(_countdownTimerAds);
     if (!cooldown) {
-        ReportMissing("_countdownTimerAds");
+        refs_.report(*this, "_countdownTimerAds");
         return;
     }
     if (HasKey(keys::AdsTimer))
@@ -154,20 +153,21 @@ void GUI_Controller::WatchedVideoAd_Daily() {
 // --- The daily coin video button ---------------------------------------------------------------
 
 void GUI_Controller::ColorFadeVideoAdGold() {
-    if (kvx::Image* b = Required(button_shop_videoad, "button_shop_videoad")) b->color = kVideoGrey;
-    if (kvx::Image* tv = Required(button_shop_videoad_tv, "button_shop_videoad_tv"))
-        tv->color = kVideoGrey;
+    if (kvx::Image* b = KVX_REQUIRED(refs_, button_shop_videoad))
+        b->color = hub_colours::VideoWaiting;
+    if (kvx::Image* tv = KVX_REQUIRED(refs_, button_shop_videoad_tv))
+        tv->color = hub_colours::VideoWaiting;
 }
 
 void GUI_Controller::RestoreVideoAdGold() {
-    if (kvx::Image* b = Required(button_shop_videoad, "button_shop_videoad")) b->color = kVideoGold;
-    if (kvx::Image* tv = Required(button_shop_videoad_tv, "button_shop_videoad_tv"))
-        tv->color = kWhite;
+    if (kvx::Image* b = KVX_REQUIRED(refs_, button_shop_videoad))
+        b->color = hub_colours::VideoReady;
+    if (kvx::Image* tv = KVX_REQUIRED(refs_, button_shop_videoad_tv)) tv->color = kWhite;
 }
 
 void GUI_Controller::TimerAdsText() {
     if (currentLevelID != progress::MenuSceneId) return;
     countdownTimerAds* cooldown = Cooldown(_countdownTimerAds);
     if (!cooldown) return;
-    if (kvx::Text* label = Required(TimerAds, "TimerAds")) label->text = cooldown->livesTimerAds;
+    if (kvx::Text* label = KVX_REQUIRED(refs_, TimerAds)) label->text = cooldown->livesTimerAds;
 }

@@ -6,8 +6,5 @@
 
 void checkVersion::first_frame() {
     if (const kvx::Device* device = engine().services().device) gameVer = device->version_string();
-    if (kvx::Text* t = versionInSettings.get())
-        t->text = "ver. " + gameVer;
-    else
-        log().error("checkVersion: versionInSettings is not set");
+    if (kvx::Text* t = KVX_REQUIRED(refs_, versionInSettings)) t->text = "ver. " + gameVer;
 }

@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 
 namespace kvx {
 class Text;
@@ -18,4 +19,7 @@ public:
     kvx::Ref<kvx::Text> versionInSettings;
 
     void first_frame() override;
+
+private:
+    kvx::RequiredRefs refs_;
 };

@@ -37,10 +37,7 @@ void splash_screen::StopSplashAfterAdOpen() {
 }
 
 void splash_screen::HideSplash() {
-    if (kvx::Object* o = fakeSplash.get())
-        o->set_active(false);
-    else
-        log().error("splash_screen: fakeSplash is not set");
+    KVX_SET_ACTIVE(refs_, fakeSplash, false);
 }
 
 kvx::Sequence splash_screen::NormalSplashDuration() {

@@ -2,6 +2,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
+#include "platform/core/required_refs.h"
 #include "platform/core/sequence.h"
 
 namespace kvx {
@@ -37,4 +38,6 @@ private:
     kvx::Sequence Custom_Stop();
     void HideSplash();
     void ShowSplashAdIfAllowed();
+
+    kvx::RequiredRefs refs_;
 };

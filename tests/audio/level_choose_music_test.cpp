@@ -186,8 +186,7 @@ TEST_F(LevelChooseMusicTest, WithoutASourceTheFadeIsAnErrorNotACrash) {
     music->Sound1 = {};
     music->Season2bool();
     music->FadeOutNextSeason();
-    EXPECT_TRUE(
-        engine.log().contains("LevelChooseMusic: Sound1 is not set; the music does not change"));
+    EXPECT_TRUE(engine.log().contains("LevelChooseMusic: Sound1 is not set"));
     // The source going away during a fade ends it quietly.
     music->Sound1 = engine.ref(*sound);
     engine.frame(1.0 / 60);

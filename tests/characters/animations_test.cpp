@@ -251,7 +251,7 @@ TEST_F(Animations, WithoutCrcAJumpSaysSoAndEnds) {
     run_for(5);
     jump();
     frames(3);
-    EXPECT_TRUE(logged_error_containing("CRC is not set"));
+    EXPECT_TRUE(logged_error_containing("animationsDog: CRC is not set"));
     EXPECT_EQ(engine.live_sequences(), 0u);
     frames(60);
     EXPECT_EQ(playing(controller_clips()), Clips{"Run"}) << "the take-off clip plays on";

@@ -162,6 +162,7 @@ TEST_F(ButtonControlTest, EveryMessageWithoutAReceiverIsAnError) {
     control()._musicSwitcherWalk = {};
     engine().log().clear();
     control().MoveStop();
+    EXPECT_TRUE(engine().log().contains("CameraRelativeControl: _musicSwitcherWalk is not set"));
     EXPECT_TRUE(logged_error_containing("\"AudioFootstepsStop\""));
     EXPECT_TRUE(
         engine().log().contains("Message \"Move_Stop\" broadcast from \"Walker\" has no receiver"));

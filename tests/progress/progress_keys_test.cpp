@@ -150,3 +150,9 @@ TEST(FixedKeys, NamesAreDistinctAndAvoidLevelAndReservedNames) {
 }
 
 }  // namespace
+
+TEST(LevelNumbering, LevelButtonNames) {
+    EXPECT_EQ(progress::level_button_name(1), "button_level_1s01");
+    EXPECT_EQ(progress::level_button_name(10), "button_level_2s02");
+    EXPECT_EQ(progress::level_button_name(32), "button_level_8s04");
+}

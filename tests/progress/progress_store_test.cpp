@@ -5,6 +5,7 @@
 #include <climits>
 
 #include "platform/store/memory_store.h"
+#include "progress/level_keys.h"
 
 namespace {
 
@@ -88,6 +89,19 @@ TEST_F(ProgressStore, SettingsHoldOneOrZero) {
     EXPECT_TRUE(store.has_key("GDPR_Analytics"));
     EXPECT_EQ(store.get_int("GDPR_Analytics"), 0);
     EXPECT_FALSE(progress::setting_is_on(store, keys::GDPR_Analytics));
+}
+
+TEST_F(ProgressStore, ALevelIsOpenFirstOfItsSeasonOrOnceItsUnlockIsStored) {
+    for (int s = 1; s <= progress::SeasonCount; ++s) {
+        EXPECT_TRUE(progress::is_level_open(nullptr, progress::level_id_of(1, s)));
+        EXPECT_TRUE(progress::is_level_open(&store, progress::level_id_of(1, s)));
+    }
+    EXPECT_FALSE(progress::is_level_open(&store, 10));
+    EXPECT_FALSE(progress::is_level_open(nullptr, 10));
+    progress::set_flag(store, keys::level_unlock(2, 2));
+    EXPECT_TRUE(progress::is_level_open(&store, 10));
+    EXPECT_FALSE(progress::is_level_open(&store, 11));  // an unlock opens its own level only
+    for (int id : {0, 33, -1}) EXPECT_FALSE(progress::is_level_open(&store, id));
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ TEST_F(CloudTest, AMissingTemplateIsReportedAndMakesNoCloud) {
     EXPECT_EQ(clouds().size(), made.size());
     EXPECT_LT(made.size(), 6u);  // with this seed some draws land on the empty slots
     EXPECT_FALSE(errors().empty());
-    EXPECT_EQ(errors().front().rfind("EnvironmentScript: cloud template", 0), 0u);
+    EXPECT_EQ(errors().front().rfind("EnvironmentScript: clouds[", 0), 0u);
 }
 
 // --- FixRotation -------------------------------------------------------------------------------

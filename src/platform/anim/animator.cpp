@@ -167,10 +167,6 @@ bool Animator::get_bool(std::string_view name) const {
     const Parameter* p = find_parameter(name);
     return p && p->value != 0.0f;
 }
-float Animator::get_float(std::string_view name) const {
-    const Parameter* p = find_parameter(name);
-    return p ? p->value : 0.0f;
-}
 int Animator::get_integer(std::string_view name) const {
     const Parameter* p = find_parameter(name);
     return p ? static_cast<int>(std::lround(p->value)) : 0;

@@ -92,7 +92,6 @@ public:
     void set_float(std::string_view name, float value);
     void set_integer(std::string_view name, int value);
     bool get_bool(std::string_view name) const;  // triggers: whether set
-    float get_float(std::string_view name) const;
     int get_integer(std::string_view name) const;
 
     // Switches at once. layer -1: the first layer with the state. normalized_time kKeepTime:

@@ -34,10 +34,6 @@ void ClipPlayer::add_clip(AnimationClip clip) {
     add_clip(std::make_shared<const AnimationClip>(std::move(clip)));
 }
 
-size_t ClipPlayer::clip_count() const {
-    return clip_states_;
-}
-
 AnimationState* ClipPlayer::find(std::string_view name) const {
     for (size_t i = 0; i < clip_states_; ++i)
         if (states_[i]->name == name) return states_[i].get();

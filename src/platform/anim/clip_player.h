@@ -71,7 +71,6 @@ public:
     bool has_clip(std::string_view name) const { return find(name) != nullptr; }
     // The state of a clip (nullptr and an error line when there is none).
     AnimationState* state(std::string_view name);
-    size_t clip_count() const;
 
     // Plays at once at full weight. A clip that already plays goes on from where it is.
     bool play(std::string_view name, PlayMode mode = PlayMode::StopSameLayer);

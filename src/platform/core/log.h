@@ -33,7 +33,6 @@ public:
 
     // Sinks.
     void set_stderr(bool on) { to_stderr_ = on; }
-    bool stderr_enabled() const { return to_stderr_; }
     // Appends to the file (kvx3.log), keeping it and its last three predecessors (kvx3.log.1 to
     // .3) to 512 KiB each. False when the file cannot be opened.
     bool open_file(const std::string& path);

@@ -10,10 +10,6 @@ Ref<Object> Object::ref() const {
     return Ref<Object>(engine_, self_);
 }
 
-Ref<Object> Object::parent_ref() const {
-    return parent_ ? parent_->ref() : Ref<Object>();
-}
-
 void Object::set_active(bool on) {
     if (active_self_ == on) return;
     active_self_ = on;

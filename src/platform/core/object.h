@@ -24,7 +24,6 @@ public:
     void set_name(std::string name) { name_ = std::move(name); }
     const std::string& tag() const { return tag_; }
     void set_tag(std::string tag) { tag_ = std::move(tag); }
-    bool compare_tag(std::string_view tag) const { return tag_ == tag; }
 
     bool active_self() const { return active_self_; }
     // Its own flag and all its parents'.
@@ -75,7 +74,6 @@ public:
 
     // Hierarchy.
     Object* parent() const { return parent_; }
-    Ref<Object> parent_ref() const;
     // keep_world: keep the world position and rotation (else keep the local ones).
     void set_parent(Object* parent, bool keep_world = true);
     const std::vector<Object*>& children() const { return children_; }

@@ -11,6 +11,7 @@ namespace kvx {
 
 // Scene references a behaviour needs: an unset one is named in the developer log once per field
 // ("timer: DisplayTimerPoints is not set"), so hooks that run every step do not flood the log.
+// The macros below spell a member field once, as both the reference and its logged name.
 class RequiredRefs {
 public:
     template <class T>
@@ -22,10 +23,18 @@ public:
     // Shows or hides the referenced object.
     void set_active(const Behaviour& owner, const Ref<Object>& ref, bool on,
                     std::string_view field);
+    // Names a reference found missing some other way (a component absent from its object).
+    void report(const Behaviour& owner, std::string_view field);
 
 private:
-    void report(const Behaviour& owner, std::string_view field);
     std::vector<std::string> reported_;
 };
 
 }  // namespace kvx
+
+// Inside a behaviour: `KVX_REQUIRED(refs_, field)` is the field's target or nullptr (logged).
+#define KVX_REQUIRED(refs, field) (refs).get(*this, field, #field)
+// Inside a behaviour: shows (on) or hides the object the field references.
+#define KVX_SET_ACTIVE(refs, field, on) (refs).set_active(*this, field, on, #field)
+// From a static function that reaches a behaviour: `KVX_REQUIRED_OF(*hub, refs_, field)`.
+#define KVX_REQUIRED_OF(owner, refs, field) (owner).refs.get(owner, (owner).field, #field)

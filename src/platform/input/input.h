@@ -50,13 +50,11 @@ public:
     bool queue_touch(int id, TouchPhase phase, float x, float y);
     const std::vector<Touch>& touches() const { return held_ ? no_touches_ : touches_.touches(); }
     const Touch* find_touch(int id) const { return held_ ? nullptr : touches_.find(id); }
-    bool touch_will_be_down(int id) const { return touches_.will_be_down(id); }
 
     // --- Pointer --------------------------------------------------------------------------------
     void queue_pointer_move(float x, float y);
     void queue_pointer_button(PointerButton button, bool down);
     Vec2 pointer_position() const { return pointer_position_; }
-    Vec2 pointer_delta() const { return held_ ? Vec2(0.0f) : pointer_delta_; }
     bool pointer_down(PointerButton b = PointerButton::Left) const {
         return !held_ && pointer_buttons_.down(index(b));
     }

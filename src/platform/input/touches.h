@@ -32,8 +32,6 @@ public:
 
     const std::vector<Touch>& touches() const { return touches_; }
     const Touch* find(int id) const;
-    // Down once the queued events are applied (the scenario runner checks its commands with it).
-    bool will_be_down(int id) const { return pending_down_.count(id) != 0; }
 
 private:
     struct Event {

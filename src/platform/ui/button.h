@@ -44,7 +44,6 @@ public:
     // the button (and the button is still usable). True when it clicked.
     bool release_and_click(bool over_button);
 
-    const std::vector<Binding>& click_bindings() const { return clicks_; }
     bool interactable = true;
     bool pressed = false;  // held down (drawn pressed)
     // A desktop key that taps the button (the canvas routes it), e.g. Space for jump.

@@ -46,7 +46,6 @@ public:
 
     bool close_requested() const { return close_requested_; }
     bool minimised() const { return pause_.minimised(); }
-    size_t gamepads() const { return controllers_.size(); }
 
 private:
     void handle_window_event(const SDL_WindowEvent& event, Engine& engine, Window& window,
