@@ -20,6 +20,7 @@
 #include "scripted/clouds.h"
 #include "scripted/scenery_motion.h"
 #include "scripted/scenery_switches.h"
+#include "services/achievementsTrigger.h"
 
 namespace content {
 namespace {
@@ -63,6 +64,9 @@ public:
                     break;
                 case ItemKind::Particle:
                     particle(*o);
+                    break;
+                case ItemKind::Achievement:
+                    achievement(*o, item.text("place"));
                     break;
                 default:
                     break;
@@ -203,6 +207,18 @@ private:
         p.lifetime = 1.5f;
         p.speed = 1.5f;
         o.add<turnOnParticle>().particleObject = effect.ref();
+    }
+
+    // A special place: its trigger is known by its object's name, and tells the level's game
+    // services object when the player reaches it.
+    void achievement(kvx::Object& o, const std::string& place) {
+        o.set_name("achievementTrig_" + place);
+        player_volume(o, 0.5f * cell(), level_.wall_height);
+        achievementsTrigger& t = o.add<achievementsTrigger>();
+        if (kvx::Object* services = e_.find_object("GPautentication"))
+            t._GPautentication_ach = services->ref();
+        else
+            e_.log().error("Level scenery: no GPautentication for " + o.name());
     }
 
     kvx::Engine& e_;
