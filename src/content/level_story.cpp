@@ -1,4 +1,6 @@
 #include "content/level_story.h"
+
+#include "content/ui_feedback.h"
 #include "content/level_parts.h"
 
 #include <algorithm>
@@ -698,6 +700,8 @@ private:
              {&sw.OnScreenGUI2, &sw.button_arrows_good, &sw.GUI_timer, &sw.GUI_gold,
               &sw.tutorial_player_blob, &sw.tutorial_player, &sw.tutorial_playercamera})
             if (Object* o = off->get()) o->set_active(false);
+        // The points show from the start line on, first play included.
+        sw.object().add<TimerDisplayGuard>().display = sw.GUI_timer;
     }
 
     void helicopter(const Vec3& landing, TextTyper& typer, tutorial_switcher& sw, Object& player,

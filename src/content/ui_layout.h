@@ -48,6 +48,7 @@ struct UiElement {
     std::optional<kvx::Text::Align> align;
     std::string parent;   // set: a decoration, made under that object when it is not there yet
     bool blocks = false;  // a modal surface: swallows touches that miss its own buttons
+    bool appears = false;  // fades and grows in each time it is shown
 
     UiElement& img(std::string s) {
         sprite = std::move(s);
@@ -82,6 +83,10 @@ struct UiElement {
     }
     UiElement& modal() {
         blocks = true;
+        return *this;
+    }
+    UiElement& appearing() {
+        appears = true;
         return *this;
     }
 };

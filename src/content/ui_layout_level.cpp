@@ -1,5 +1,7 @@
 #include "content/ui_layout_level.h"
 
+#include "content/ui_feedback.h"
+
 #include <string>
 
 #include "platform/core/engine.h"
@@ -17,7 +19,9 @@ void hud(UiLayout& l) {
     l.push_back(ui_at("DisplayTimerPoints_Icon", A::Left, 10, 0, 64, 64)
                     .img("ui_icon_points")
                     .under("DisplayTimerPoints"));
-    l.push_back(ui_at("arrowsDownEffect", A::Top, 0, -120, 120, 80).img("ui_arrows_down"));
+    // Points falling: red chevrons at the pill's right end, shown for a moment when the count
+    // starts and at half the points.
+    l.push_back(ui_at("arrowsDownEffect", A::Top, 160, -35, 60, 60).img("ui_arrows_down"));
     l.push_back(ui_fill("onscreenGui"));
     l.push_back(ui_fill("jostickObj"));
     // The stick floats: a finger may land anywhere in this corner.
@@ -113,6 +117,7 @@ UiLayout level_layout() {
 void apply_level_layout(kvx::Engine& engine) {
     if (kvx::Object* root = engine.find_object("Canvas")) setup_interface_canvas(*root);
     apply_ui_layout(engine, level_layout());
+    add_interface_feedback(engine);
     // The level's own hints and captions are made before this; the panels that stop the game
     // are drawn over them.
     for (const char* panel : {"exit_gui", "gui_zeropoints", "Popup_EndLab", "popup_1000gold"})

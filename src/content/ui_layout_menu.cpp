@@ -1,5 +1,7 @@
 #include "content/ui_layout_menu.h"
 
+#include "content/ui_feedback.h"
+
 #include <cctype>
 #include <string>
 
@@ -55,6 +57,12 @@ void level_choice(UiLayout& l) {
                             .label(std::to_string(n), 64, White));
             l.push_back(
                 ui_at(name + "_Lock", A::TopRight, -6, -6, 52, 52).img("ui_padlock").under(name));
+            // The best run's stars along the button's foot, once the level has been finished.
+            for (int k = 0; k < 3; ++k)
+                l.push_back(ui_at(name + "_Star" + std::to_string(k + 1), A::Bottom,
+                                  -40.0f + 40.0f * static_cast<float>(k), k == 1 ? 4 : 0, 40, 40)
+                                .img("ui_star_empty")
+                                .under(name));
         }
         if (s > 1)
             l.push_back(icon_button("Button_Season" + std::to_string(s) + "_Previous", A::Left, 24,
@@ -289,6 +297,7 @@ UiLayout menu_layout() {
 void apply_menu_layout(kvx::Engine& engine) {
     if (kvx::Object* root = engine.find_object("Canvas")) setup_interface_canvas(*root);
     apply_ui_layout(engine, menu_layout());
+    add_interface_feedback(engine);
     // The season pages fill the panel; its way back stays on top of them.
     if (kvx::Object* back = engine.find_object("Button_LevelChoose_Back"))
         back->set_as_last_sibling();
@@ -310,5 +319,13 @@ void LevelChooseLook::refresh() {
         const std::string name = "button_level_" + std::to_string(progress::level_in_season(id)) +
                                  "s0" + std::to_string(progress::season_of(id));
         if (kvx::Object* lock = engine().find_object(name + "_Lock")) lock->set_active(!open);
+        const int best = store ? store->get_int(keys::best_stars(id)) : 0;
+        for (int k = 1; k <= 3; ++k) {
+            kvx::Object* star = engine().find_object(name + "_Star" + std::to_string(k));
+            if (!star) continue;
+            star->set_active(open && best > 0);
+            if (kvx::Image* image = star->get<kvx::Image>())
+                image->sprite = k <= best ? "ui_star" : "ui_star_empty";
+        }
     }
 }

@@ -91,6 +91,12 @@ void GUI_Controller::LockedLevelButton(int levelID) {
         return;
     }
     if (AndroidNativeSound* s = sound()) s->Access_Denied();
+    // Its padlock shakes, where the scene gave it one.
+    const std::string lock = level_image_name(progress::level_in_season(levelID),
+                                              progress::season_of(levelID)) +
+                             "_Lock";
+    if (kvx::Object* padlock = engine().find_object(lock))
+        engine().send_message(*padlock, "Shake", {}, kvx::Receiver::Optional);
 }
 
 void GUI_Controller::Level2_button() {
