@@ -45,3 +45,59 @@ public:
 
     void frame() override;
 };
+
+class ImageDisplayXYVertical;
+
+// The carousel's captions: the name of the character on the centred page, and the chosen
+// character's page marked as selected (its Select button greyed to "Selected", with a check).
+class CarouselSelectionLook : public kvx::Behaviour {
+public:
+    KVX_BEHAVIOUR(CarouselSelectionLook)
+
+    kvx::Ref<ImageDisplayXYVertical> carousel;
+    kvx::Ref<kvx::Text> characterName;
+    kvx::Ref<kvx::Object> selectButton;  // its text and picture change with the state
+    kvx::Ref<kvx::Object> selectedCheck;
+
+    void frame() override;
+
+private:
+    int page_ = -1;
+    int chosen_ = -1;
+};
+
+// The splash's logo grows in with a bounce and breathes; the mascot hops below it.
+class SplashMotion : public kvx::Behaviour {
+public:
+    KVX_BEHAVIOUR(SplashMotion)
+
+    kvx::Ref<kvx::Object> logo;
+    kvx::Ref<kvx::Object> mascot;
+
+    void frame() override;
+
+private:
+    float time_ = 0.0f;
+    float mascot_rest_ = 0.0f;
+    bool started_ = false;
+};
+
+// The credits roll up through the window, from the bottom of its room to under its title, and
+// start again; a line shows only while all of it is in the room, fading in and out at the edges.
+class CreditsRoll : public kvx::Behaviour {
+public:
+    KVX_BEHAVIOUR(CreditsRoll)
+
+    kvx::Ref<kvx::Object> roll;  // the lines' parent, moved up
+    float bottom = -200.0f;      // the room, in the window's units from its centre
+    float top = 150.0f;
+    float speed = 40.0f;  // units a second
+    float fade = 40.0f;   // units at each edge
+
+    void enabled() override;
+    void frame() override;
+
+private:
+    void place(float offset);
+    float offset_ = 0.0f;
+};

@@ -1,5 +1,7 @@
 #include "content/ui_layout.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
@@ -69,6 +71,7 @@ void apply(kvx::Object& o, const UiElement& el) {
         if (el.font_size > 0.0f) text.font_size = el.font_size;
         if (el.text_colour) text.color = *el.text_colour;
         if (el.align) text.align = *el.align;
+        if (el.bold) text.bold = true;
     }
     if (el.blocks && !o.get<kvx::Button>() && !o.get<kvx::Toggle>()) o.add<kvx::Button>();
     if (el.appears && !o.get<kvx::UiAppear>()) o.add<kvx::UiAppear>();
@@ -89,8 +92,10 @@ void modal_window(UiLayout& l, const std::string& panel, float w, float h, const
     using namespace ui_colours;
     l.push_back(ui_fill(panel).img("").tint(Dim).modal().appearing());
     l.push_back(ui_at(panel + "_Window", UiAnchor::Centre, 0, 0, w, h).img("ui_panel"));
+    // The window's frame grows with it (16 of the picture's 240 rows): the title keeps below it.
+    const float below_frame = std::max(55.0f, h * 16.0f / 240.0f + 42.0f);
     if (title)
-        l.push_back(ui_at(panel + "_Title", UiAnchor::Centre, 0, h * 0.5f - 55, w - 200, 60)
+        l.push_back(ui_at(panel + "_Title", UiAnchor::Centre, 0, h * 0.5f - below_frame, w - 200, 60)
                         .label(title, 44, Ink)
                         .under(panel));
 }

@@ -46,6 +46,7 @@ struct UiElement {
     float font_size = 0.0f;             // 0 keeps the text's size
     std::optional<kvx::Vec4> text_colour;
     std::optional<kvx::Text::Align> align;
+    bool bold = false;
     std::string parent;   // set: a decoration, made under that object when it is not there yet
     bool blocks = false;  // a modal surface: swallows touches that miss its own buttons
     bool appears = false;  // fades and grows in each time it is shown

@@ -125,6 +125,31 @@ TEST_F(MotionTest, APanelFadesAndGrowsInUnderAQuarterSecondEachTimeItIsShown) {
     }
 }
 
+// A stretched backdrop (a panel's dimmed screen) keeps covering the screen while what it holds
+// grows in towards its middle.
+TEST_F(MotionTest, AStretchedPanelKeepsItsCoverWhileItsContentGrowsIn) {
+    RectTransform& p = rt();
+    p.anchor_min = {0, 0};
+    p.anchor_max = {1, 1};
+    p.size = {0, 0};
+    child->anchor_min = child->anchor_max = child->pivot = {0.5f, 0.5f};
+    child->anchored_position = {100, 0};
+    panel->add<UiAppear>();
+    engine.activate_pending();
+    panel->set_active(false);
+    panel->set_active(true);
+    frame(2);
+    EXPECT_EQ(p.canvas_rect(), (Rect{0, 0, 1280, 720}));
+    const Rect c = child->canvas_rect();
+    EXPECT_LT(c.width, 100.0f);
+    EXPECT_LT(c.center().x, 740.0f);
+    EXPECT_GT(c.center().x, 640.0f);
+    EXPECT_NEAR(c.center().y, 360.0f, 0.01f);
+    frame(20);
+    EXPECT_EQ(p.size, Vec2(0.0f));
+    EXPECT_EQ(child->canvas_rect(), (Rect{690, 335, 100, 50}));
+}
+
 TEST_F(MotionTest, ABriefNoticeHidesItselfAndComesBackWhenShownAgain) {
     Object& inside = child->object();
     UiBriefly& notice = inside.add<UiBriefly>();

@@ -177,8 +177,25 @@ void UiAppear::show(float t) {
     CanvasGroup* group = object().get<CanvasGroup>();
     if (!group) group = &object().add<CanvasGroup>();
     group->alpha = k;
-    if (RectTransform* rt = object().get<RectTransform>())
-        rt->scale = Vec2(from_scale + (1.0f - from_scale) * k);
+    RectTransform* rt = object().get<RectTransform>();
+    if (!rt) return;
+    if (!sized_) {
+        rest_size_ = rt->size;
+        sized_ = true;
+    }
+    const float s = from_scale + (1.0f - from_scale) * k;
+    rt->scale = Vec2(1.0f);
+    rt->size = rest_size_;
+    if (s == 1.0f) return;
+    if (rt->anchor_min != rt->anchor_max) {
+        // Stretched (a panel's dimmed backdrop): it keeps covering what it covered, and only
+        // what it holds grows in towards its middle.
+        const Vec2 inherited = rt->total_scale();
+        const Vec2 extent = rt->canvas_rect().size();
+        const Vec2 span = extent - rest_size_ * inherited;
+        rt->size = (extent / s - span) / inherited;
+    }
+    rt->scale = Vec2(s);
 }
 
 // --- UiBriefly

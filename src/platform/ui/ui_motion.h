@@ -98,6 +98,8 @@ public:
 private:
     void show(float t);  // 0 at the start, 1 at the end
     float elapsed_ = -1.0f;
+    bool sized_ = false;
+    Vec2 rest_size_{0.0f};
 };
 
 // Each time its object is shown it pulses for a moment, then fades and hides itself again: a
