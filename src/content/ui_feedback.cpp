@@ -53,6 +53,7 @@ void add_interface_feedback(kvx::Engine& e) {
         }
     }
     if (kvx::Object* arrows = e.find_object("arrowsDownEffect")) ensure<kvx::UiBriefly>(*arrows);
+    if (kvx::Object* bar = e.find_object("LoadingScreen_ProgressBar")) ensure<LoadingBarLook>(*bar);
     if (kvx::Object* roll = e.find_object("Credits_Roll"))
         if (kvx::Object* window = e.find_object("GUI_Menu_Settings_Credits")) {
             CreditsRoll& r = ensure<CreditsRoll>(*window);
@@ -225,4 +226,9 @@ void CreditsRoll::place(float offset) {
         for (kvx::Object* part : line->children())
             if (kvx::Text* t = part->get<kvx::Text>()) t->color.w = alpha;
     }
+}
+
+void LoadingBarLook::after_frame() {
+    if (kvx::RectTransform* rt = object().get<kvx::RectTransform>())
+        rt->scale.x = std::clamp(object().local_scale().x, 0.0f, 1.0f);
 }

@@ -101,3 +101,11 @@ private:
     void place(float offset);
     float offset_ = 0.0f;
 };
+
+// The loading bar: the hub sets its object's x scale from 0 to 1; the bar is drawn that long.
+class LoadingBarLook : public kvx::Behaviour {
+public:
+    KVX_BEHAVIOUR(LoadingBarLook)
+
+    void after_frame() override;
+};

@@ -1,5 +1,6 @@
 #include "content/ui_layout_level.h"
 
+#include "content/exit_celebration.h"
 #include "content/ui_feedback.h"
 
 #include <string>
@@ -123,6 +124,7 @@ void apply_level_layout(kvx::Engine& engine) {
     if (kvx::Object* root = engine.find_object("Canvas")) setup_interface_canvas(*root);
     apply_ui_layout(engine, level_layout());
     add_interface_feedback(engine);
+    add_exit_celebration(engine);
     // The level's own hints and captions are made before this; the panels that stop the game
     // are drawn over them.
     // The no-internet panel answers a button of these, so it comes in front of them; the loading

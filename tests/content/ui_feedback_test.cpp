@@ -154,3 +154,38 @@ TEST_F(FeedbackTest, TheTutorialsFirstPlayShowsThePointsOnceTheCountStarts) {
     app.frames(2);
     EXPECT_TRUE(object("DisplayTimerPoints").active_in_hierarchy());
 }
+
+// The exit bursts and the camera rises to the character; the end panel is up at once (the
+// finish is the exit's), but comes into sight only once the camera has moved.
+TEST_F(FeedbackTest, TheExitBurstsAndTheCameraRisesBeforeTheEndPanelComesIntoSight) {
+    menu();
+    ASSERT_TRUE(app.engine().load_now(2));
+    app.seconds(1.0);
+    kvx::Object* player = app.engine().find_with_tag("Player");
+    ASSERT_NE(player, nullptr);
+    const float camera_y = object("MainCamera").position().y;
+    app.engine().dispatch_trigger(object("Exit"), kvx::TriggerContact{player->ref(), {}, "Player"},
+                                  true);
+    app.frames(1);
+    EXPECT_TRUE(object("Popup_EndLab").active_self());
+    EXPECT_TRUE(object("Exit_burst").active_self());
+    EXPECT_LT(object("Popup_EndLab").get<kvx::CanvasGroup>()->alpha, 0.05f);
+    app.seconds(0.5);
+    EXPECT_LT(object("Popup_EndLab").get<kvx::CanvasGroup>()->alpha, 0.05f);
+    app.seconds(0.6);
+    EXPECT_EQ(object("Popup_EndLab").get<kvx::CanvasGroup>()->alpha, 1.0f);
+    EXPECT_GT(object("MainCamera").position().y, camera_y + 1.5f);
+}
+
+// The loading screen's bar is drawn as long as the hub's progress says.
+TEST_F(FeedbackTest, TheLoadingBarGrowsWithTheProgress) {
+    menu();
+    click("Button_Menu_Play");
+    app.frames(2);
+    click("button_level_1s01");
+    app.frames(8);
+    kvx::Object& bar = object("LoadingScreen_ProgressBar");
+    ASSERT_TRUE(bar.active_in_hierarchy());
+    EXPECT_EQ(bar.get<kvx::RectTransform>()->scale.x, bar.local_scale().x);
+    EXPECT_LT(bar.get<kvx::RectTransform>()->screen_rect().width, 630.0f) << bar.local_scale().x;
+}

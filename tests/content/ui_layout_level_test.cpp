@@ -77,7 +77,7 @@ TEST_P(LevelLook, EveryPanelsButtonsAreReachableOverTheHud) {
         const bool end =
             std::string(panel) == "Popup_EndLab" || std::string(panel) == "popup_1000gold";
         object("onscreenGui").set_active(!end);
-        app.frames(20);  // past the panel's fade-in
+        app.seconds(1.1);  // past the panel's fade-in (the end panel's waits for the camera)
         expect_front_panel_usable(e(), canvas(), p);
         p.set_active(false);
     }

@@ -340,7 +340,7 @@ TEST_P(TextLayout, EveryPanelsTextsFitAndNothingCoversThem) {
                 else
                     ASSERT_TRUE(o->get<kvx::Button>() && o->get<kvx::Button>()->click()) << s;
             }
-            app.frames(20);  // past the fade-in
+            app.seconds(1.1);  // past the fade-in (the end panel's waits for the exit's camera)
         }
         kvx::Object* front = en.find_object(p.front);
         ASSERT_NE(front, nullptr);

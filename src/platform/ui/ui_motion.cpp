@@ -159,12 +159,12 @@ void UiAppear::enabled() {
 void UiAppear::frame() {
     if (!playing()) return;
     elapsed_ += step(engine());
-    if (elapsed_ >= duration) {
+    if (elapsed_ >= delay + duration) {
         elapsed_ = -1.0f;
         show(1.0f);
         return;
     }
-    show(elapsed_ / duration);
+    show(std::max(0.0f, elapsed_ - delay) / duration);
 }
 
 void UiAppear::disabled() {

@@ -88,6 +88,7 @@ public:
 
     float from_scale = 0.88f;
     float duration = 0.2f;  // seconds
+    float delay = 0.0f;     // seconds clear before it starts to come in
 
     bool playing() const { return elapsed_ >= 0.0f; }
 
