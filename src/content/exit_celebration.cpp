@@ -9,8 +9,8 @@
 
 namespace {
 
-constexpr float kRise = 3.0f;    // metres above where the camera was
-constexpr float kCloser = 0.35f;  // of the way towards the character
+constexpr float kAbove = 5.5f;  // metres over the character's middle
+constexpr float kBack = 3.0f;   // metres back, on the camera's side
 constexpr float kLookHeight = 0.9f;
 
 float ease_in_out(float t) {
@@ -32,8 +32,13 @@ void ExitCelebration::trigger_enter(const kvx::TriggerContact& other) {
     const kvx::Object* who = player_.get();
     if (!cam || !who) return;
     from_ = cam->position();
+    // High over the character on the side the camera was, looking down into its corridor over
+    // the walls, wherever the follow camera happened to be.
     const kvx::Vec3 target = who->position() + kvx::Vec3(0.0f, kLookHeight, 0.0f);
-    to_ = from_ + (target - from_) * kCloser + kvx::Vec3(0.0f, kRise, 0.0f);
+    kvx::Vec3 back = from_ - target;
+    back.y = 0.0f;
+    back = glm::length(back) > 0.01f ? glm::normalize(back) : kvx::Vec3(0.0f, 0.0f, -1.0f);
+    to_ = target + back * kBack + kvx::Vec3(0.0f, kAbove, 0.0f);
 }
 
 // After every other move of the frame, so the follow camera does not pull it back; the last

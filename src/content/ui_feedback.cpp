@@ -48,7 +48,7 @@ void add_interface_feedback(kvx::Engine& e) {
         ensure<kvx::UiFlash>(*label);
         CounterPop& pop = ensure<CounterPop>(*label);
         if (kvx::Object* icon = e.find_object(row.icon)) {
-            ensure<kvx::UiPop>(*icon).peak = 1.5f;
+            ensure<kvx::UiPop>(*icon).peak = 1.4f;
             pop.icon = icon->ref();
         }
     }

@@ -91,6 +91,17 @@ TEST_F(MotionTest, EachAnimationEndsWithinItsTimeAndPutsTheElementBack) {
     EXPECT_FALSE(pop.playing() || shake.playing() || flash.playing());
 }
 
+// The child's pivot is its top-right corner; a pop still swells it about its middle.
+TEST_F(MotionTest, APopSwellsAboutTheMiddle) {
+    UiPop& pop = child->object().add<UiPop>();
+    const Vec2 middle = child->canvas_rect().center();
+    pop.Pop();
+    frame(5);
+    EXPECT_GT(child->canvas_rect().width, 100.0f);
+    EXPECT_NEAR(child->canvas_rect().center().x, middle.x, 1e-3f);
+    EXPECT_NEAR(child->canvas_rect().center().y, middle.y, 1e-3f);
+}
+
 TEST_F(MotionTest, HidingMidwayPutsTheElementBackAtOnce) {
     Object& inside = child->object();
     UiShake& shake = inside.add<UiShake>();

@@ -29,6 +29,8 @@ float ease_out(float t) {
 // --- UiPop
 
 void UiPop::Pop() {
+    if (!playing())
+        if (const RectTransform* rt = object().get<RectTransform>()) rest_ = rt->anchored_position;
     elapsed_ = 0.0f;
 }
 
@@ -42,8 +44,12 @@ void UiPop::frame() {
     }
     // Up to the peak in the first third, back down over the rest.
     const float t = elapsed_ / duration;
-    const float swell = t < 1.0f / 3.0f ? std::sin(t * 1.5f * kPi) : std::cos((t - 1.0f / 3.0f) * 0.75f * kPi);
-    rt->scale = Vec2(1.0f + (peak - 1.0f) * std::max(0.0f, swell));
+    const float swell =
+        t < 1.0f / 3.0f ? std::sin(t * 1.5f * kPi) : std::cos((t - 1.0f / 3.0f) * 0.75f * kPi);
+    const float s = 1.0f + (peak - 1.0f) * std::max(0.0f, swell);
+    rt->scale = Vec2(s);
+    // About its middle, whatever its pivot: it swells in place rather than towards a corner.
+    rt->anchored_position = rest_ - (Vec2(0.5f) - rt->pivot) * rt->size * (s - 1.0f);
 }
 
 void UiPop::disabled() {
@@ -53,7 +59,10 @@ void UiPop::disabled() {
 void UiPop::finish() {
     if (elapsed_ < 0.0f) return;
     elapsed_ = -1.0f;
-    if (RectTransform* rt = object().get<RectTransform>()) rt->scale = Vec2(1.0f);
+    if (RectTransform* rt = object().get<RectTransform>()) {
+        rt->scale = Vec2(1.0f);
+        rt->anchored_position = rest_;
+    }
 }
 
 const OperationTable* UiPop::operations() const {

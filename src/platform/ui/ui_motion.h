@@ -16,7 +16,7 @@ class UiPop : public Behaviour {
 public:
     KVX_BEHAVIOUR(UiPop)
 
-    float peak = 1.35f;     // the largest scale, reached a third of the way through
+    float peak = 1.25f;     // the largest scale, reached a third of the way through
     float duration = 0.3f;  // seconds
 
     void Pop();
@@ -29,6 +29,7 @@ public:
 private:
     void finish();
     float elapsed_ = -1.0f;
+    Vec2 rest_{0.0f};  // the position it had: moved to keep the middle still, given back at the end
 };
 
 // A sideways shake that dies away: something that refuses (a locked padlock).
