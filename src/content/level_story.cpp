@@ -150,7 +150,8 @@ private:
         e_.create_object(name + "_Window", &p);
         kvx::Object& text = e_.create_object(name + "_Text", &p);
         text.add<kvx::Text>().text = text_id;
-        layout_.push_back(ui_at(name, A::Centre, 0, 60, 760, 300));
+        // Below the place-name caption under the points, its button clear of the frame.
+        layout_.push_back(ui_at(name, A::Centre, 0, 20, 760, 320));
         layout_.push_back(ui_fill(name + "_Window").img("ui_panel"));
         layout_.push_back(ui_at(name + "_Text", A::Centre, 0, 40, 680, 170)
                               .font(32, ui_colours::Ink)
@@ -176,9 +177,10 @@ private:
         Object& hint = e_.create_object("tutorialMove", canvas_);
         hint.add<kvx::Text>().text = "tutorial_move_joystick";
         hint.set_active(false);
-        layout_.push_back(ui_at("tutorialMove", A::BottomLeft, 330, 120, 520, 90)
+        // Beside the stick, short of the turn button on a 4:3 screen, under any hint panel.
+        layout_.push_back(ui_at("tutorialMove", A::BottomLeft, 330, 60, 290, 90)
                               .img("ui_pill")
-                              .font(30, ui_colours::White));
+                              .font(21, ui_colours::White));
         for (const char* name : {PointerListener::kJoystickName, "Button_Jump", "Button_Turn180"}) {
             Object* o = e_.find_object(name);
             if (!o) continue;

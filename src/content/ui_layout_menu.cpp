@@ -89,7 +89,8 @@ void characters(UiLayout& l) {
                     .img("ui_pill")
                     .font(34, White));
     }
-    l.push_back(ui_at("PadlockImg", A::Centre, -200, -135, 56, 56).img("character_padlock"));
+    // Inside the locked caption's pill, at its left end.
+    l.push_back(ui_at("PadlockImg", A::Centre, -122, -135, 44, 44).img("character_padlock"));
     l.push_back(big_button("ButtonLockedPoints", 0, 0, 300, 100, "ui_button_green", "", 36));
     l.back().anchor = A::Bottom;
     l.back().position = {0, 90};

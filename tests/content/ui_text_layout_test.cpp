@@ -17,6 +17,7 @@
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/swipe_input.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
 #include "progress/progress_keys.h"
@@ -273,17 +274,21 @@ void expect_inside_windows(kvx::Object& front) {
     });
 }
 
-// How to bring each panel up: a button to click, "!Operation" on the hub, "+object" to show.
+// How to bring each panel up: a button to click, "!Operation" on the hub, "+object" to show,
+// "-object" to hide, "~N" to settle the carousel on page N, "=S" to play on S seconds.
 struct Panel {
     int scene;  // 0 the menu, else the level
     const char* front;
     std::vector<std::string> steps;
+    bool first_play = false;  // the tutorial not done yet
 };
 
 const std::vector<Panel> kPanels{
     {0, "Canvas", {}},
     {0, "LevelChoose_Season1", {"Button_Menu_Play"}},
     {0, "GUI_Menu_Characters", {"Button_Menu_Characters"}},
+    {0, "GUI_Menu_Characters", {"Button_Menu_Characters", "~1"}},  // a video's page
+    {0, "GUI_Menu_Characters", {"Button_Menu_Characters", "~2"}},  // a price's page
     {0, "GUI_Menu_EarnCoins", {"Button_Menu_Characters", "Button_EarnCoins"}},
     {0, "GUI_Menu_LackCoins", {"Button_Menu_Characters", "!Open_LackCoins_GUI"}},
     {0, "GUI_Menu_Settings", {"Button_Menu_Settings"}},
@@ -303,6 +308,8 @@ const std::vector<Panel> kPanels{
     {2, "Popup_EndLab", {"-onscreenGui", "+Popup_EndLab"}},
     {2, "popup_1000gold", {"-onscreenGui", "+popup_1000gold"}},
     {2, "GUI_Menu_NoInternet", {"+GUI_Menu_NoInternet"}},
+    // The tutorial's first hint as the helicopter lands, under the place name being typed.
+    {1, "Canvas", {"=16"}, true},
 };
 
 class TextLayout : public ::testing::TestWithParam<Case> {};
@@ -319,7 +326,7 @@ TEST_P(TextLayout, EveryPanelsTextsFitAndNothingCoversThem) {
         SCOPED_TRACE(std::string(p.scene ? "level: " : "menu: ") + p.front);
         kvx3::GameApp app(test_support::memory_options(c.screen.width, c.screen.height));
         progress::set_flag(app.store(), keys::GDPR_Accept);
-        progress::set_flag(app.store(), keys::Tutorial_Done);
+        if (!p.first_play) progress::set_flag(app.store(), keys::Tutorial_Done);
         progress::set_one_of(app.store(), keys::LanguageGroup, c.language.flag);
         app.start();
         app.seconds(4.5);
@@ -329,6 +336,18 @@ TEST_P(TextLayout, EveryPanelsTextsFitAndNothingCoversThem) {
             app.seconds(1.0);
         }
         for (const std::string& s : p.steps) {
+            if (s[0] == '=') {
+                app.seconds(std::stod(s.substr(1)));
+                continue;
+            }
+            if (s[0] == '~') {
+                kvx::Behaviour* carousel = en.find_behaviour("ImageDisplayXYVertical");
+                ASSERT_NE(carousel, nullptr);
+                kvx::SwipeInput* swipe = kvx::find_swipe_input(carousel->object());
+                ASSERT_TRUE(swipe && swipe->set_page(std::stoi(s.substr(1))));
+                app.seconds(1.1);
+                continue;
+            }
             const std::string name = s[0] == '!' || s[0] == '+' || s[0] == '-' ? s.substr(1) : s;
             kvx::Object* o = en.find_object(name);
             if (s[0] == '!') {
