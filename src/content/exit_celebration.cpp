@@ -78,7 +78,8 @@ void add_exit_celebration(kvx::Engine& e) {
     c.burst = burst.ref();
     // The end panel comes up once the camera has moved.
     if (kvx::Object* panel = e.find_object("Popup_EndLab"))
-        if (auto* appear = panel->get<kvx::UiAppear>()) appear->delay = ExitCelebration::kMoveSeconds;
+        if (auto* appear = panel->get<kvx::UiAppear>())
+            appear->delay = ExitCelebration::kMoveSeconds;
 }
 
 }  // namespace content

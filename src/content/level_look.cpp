@@ -342,8 +342,8 @@ private:
     // tell, and the line (and its posts) would stand along the corridor, a post in the player's
     // way.
     bool crossed_along_x(const PlacedItem& item) const {
-        const auto route = floor_route(level_, level_.player_column, level_.player_row,
-                                       item.column, item.row);
+        const auto route =
+            floor_route(level_, level_.player_column, level_.player_row, item.column, item.row);
         if (!route || route->size() < 2) return runs_along_x(item.column, item.row);
         const auto& [c0, r0] = (*route)[route->size() - 2];
         const auto& [c1, r1] = route->back();

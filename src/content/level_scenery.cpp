@@ -147,8 +147,8 @@ private:
             // Muzzles along the rim, so each weapon shows its side as the disc turns.
             post.set_local_euler({0.0f, glm::degrees(a) + 90.0f, 0.0f});
             const content::WeaponInfo& info = content::weapon_info(laid[i]);
-            kvx::Object& weapon =
-                content::build_weapon(e_, &post, laid[i], o.name() + "_" + std::string(info.behaviour));
+            kvx::Object& weapon = content::build_weapon(
+                e_, &post, laid[i], o.name() + "_" + std::string(info.behaviour));
             weapon.set_local_position({0.0f, 0.1f, -0.05f});
         }
         o.add<rotateGuns>().gunObj = rack.ref();
@@ -212,9 +212,9 @@ private:
         // It stops at the top of the walls: above them it would stand in the sky like a spike.
         const float h = level_.wall_height;
         for (const auto& [width, alpha] : {std::pair{0.75f, 0.10f}, std::pair{0.45f, 0.14f}}) {
-            kvx::Shape& beam = shape(rays, kvx::ShapeKind::Cylinder,
-                                     {width * cell(), h, width * cell()},
-                                     {1.0f, 0.95f, 0.7f, alpha}, {0.0f, 0.5f * h, 0.0f});
+            kvx::Shape& beam =
+                shape(rays, kvx::ShapeKind::Cylinder, {width * cell(), h, width * cell()},
+                      {1.0f, 0.95f, 0.7f, alpha}, {0.0f, 0.5f * h, 0.0f});
             beam.lit = false;
             beam.emission = 1.0f;
             beam.additive = true;  // light, not matter: it never reads as a solid in the dark

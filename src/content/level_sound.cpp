@@ -31,7 +31,8 @@ void place_distant_sounds(playAudioAtPoint& p, const LevelFile& level) {
                    level.wall_height + kBirdAboveWalls,
                    0.5f * side * static_cast<float>(level.rows)};
     const PlacedItem& exit = level.exit();
-    p.horrorGatePoint = level.cell_center(exit.column, exit.row) + kvx::Vec3(0.0f, kGateHeight, 0.0f);
+    p.horrorGatePoint =
+        level.cell_center(exit.column, exit.row) + kvx::Vec3(0.0f, kGateHeight, 0.0f);
 }
 
 kvx::AudioSource& looping_source(kvx::Object& o, kvx::AudioClip clip, float volume) {

@@ -1,7 +1,7 @@
 #include "content/level_story.h"
 
-#include "content/ui_feedback.h"
 #include "content/level_parts.h"
+#include "content/ui_feedback.h"
 
 #include <algorithm>
 #include <functional>

@@ -6,17 +6,17 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/core/engine.h"
-#include "platform/ui/text.h"
-#include "platform/ui/ui_motion.h"
 #include "characters/ImageDisplayXYVertical.h"
 #include "level/timer.h"
 #include "localisation/LocalizationSupport.h"
+#include "platform/core/engine.h"
 #include "platform/core/log.h"
 #include "platform/store/store.h"
 #include "platform/ui/rect_transform.h"
-#include "progress/progress_keys.h"
+#include "platform/ui/text.h"
+#include "platform/ui/ui_motion.h"
 #include "progress/level_keys.h"
+#include "progress/progress_keys.h"
 
 namespace content {
 
@@ -66,13 +66,15 @@ void add_interface_feedback(kvx::Engine& e) {
         if (kvx::Object* logo = e.find_object("fakeSplash_Logo")) m.logo = logo->ref();
         if (kvx::Object* owl = e.find_object("fakeSplash_Owl")) m.mascot = owl->ref();
     }
-    if (auto* carousel = static_cast<ImageDisplayXYVertical*>(e.find_behaviour("ImageDisplayXYVertical")))
+    if (auto* carousel =
+            static_cast<ImageDisplayXYVertical*>(e.find_behaviour("ImageDisplayXYVertical")))
         if (kvx::Object* name = e.find_object("Characters_Name")) {
             CarouselSelectionLook& look = ensure<CarouselSelectionLook>(*name);
             look.carousel = e.ref(*carousel);
             look.characterName = name->get_ref<kvx::Text>();
             if (kvx::Object* b = e.find_object("ButtonUnlockedPlay")) look.selectButton = b->ref();
-            if (kvx::Object* c = e.find_object("ButtonUnlockedPlay_Check")) look.selectedCheck = c->ref();
+            if (kvx::Object* c = e.find_object("ButtonUnlockedPlay_Check"))
+                look.selectedCheck = c->ref();
         }
     for (int id = 1; id <= progress::LevelCount; ++id) {
         const std::string name = "button_level_" + std::to_string(progress::level_in_season(id)) +

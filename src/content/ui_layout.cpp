@@ -95,9 +95,10 @@ void modal_window(UiLayout& l, const std::string& panel, float w, float h, const
     // The window's frame grows with it (16 of the picture's 240 rows): the title keeps below it.
     const float below_frame = std::max(55.0f, h * 16.0f / 240.0f + 42.0f);
     if (title)
-        l.push_back(ui_at(panel + "_Title", UiAnchor::Centre, 0, h * 0.5f - below_frame, w - 200, 60)
-                        .label(title, 44, Ink)
-                        .under(panel));
+        l.push_back(
+            ui_at(panel + "_Title", UiAnchor::Centre, 0, h * 0.5f - below_frame, w - 200, 60)
+                .label(title, 44, Ink)
+                .under(panel));
 }
 
 UiElement big_button(std::string name, float x, float y, float w, float h, const char* sprite,

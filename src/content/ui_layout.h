@@ -47,8 +47,8 @@ struct UiElement {
     std::optional<kvx::Vec4> text_colour;
     std::optional<kvx::Text::Align> align;
     bool bold = false;
-    std::string parent;   // set: a decoration, made under that object when it is not there yet
-    bool blocks = false;  // a modal surface: swallows touches that miss its own buttons
+    std::string parent;    // set: a decoration, made under that object when it is not there yet
+    bool blocks = false;   // a modal surface: swallows touches that miss its own buttons
     bool appears = false;  // fades and grows in each time it is shown
 
     UiElement& img(std::string s) {

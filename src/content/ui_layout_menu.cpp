@@ -84,10 +84,9 @@ void characters(UiLayout& l) {
     for (size_t page = 1; page < keys::Roster.size(); ++page) {
         const std::string internal(keys::Roster[page].internal);
         for (const char* state : {"locked", "unlocked"})
-            l.push_back(
-                ui_at(state + internal + "TXT", A::Centre, 0, -135, 300, 56)
-                    .img("ui_pill")
-                    .font(34, White));
+            l.push_back(ui_at(state + internal + "TXT", A::Centre, 0, -135, 300, 56)
+                            .img("ui_pill")
+                            .font(34, White));
     }
     // Inside the locked caption's pill, at its left end.
     l.push_back(ui_at("PadlockImg", A::Centre, -122, -135, 44, 44).img("character_padlock"));
@@ -181,14 +180,14 @@ void credits_roll(UiLayout& l) {
         const char* name;
         const char* licence;
     };
-    const char* parts[] = {"credits_part_menus",    "credits_part_levels",
+    const char* parts[] = {"credits_part_menus",      "credits_part_levels",
                            "credits_part_characters", "credits_part_cameras",
-                           "credits_part_services", "credits_part_audio",
-                           "credits_part_languages", "credits_part_story"};
+                           "credits_part_services",   "credits_part_audio",
+                           "credits_part_languages",  "credits_part_story"};
     const Library libraries[] = {
-        {"sdl2", "zlib"},   {"openal", "lgpl"},  {"bullet", "zlib"}, {"sqlite", "public"},
-        {"libxml2", "mit"}, {"glm", "mit"},      {"stb", "public"},  {"imgui", "mit"},
-        {"dejavu", "vera"}, {"mesa", "mit"},     {"googletest", "bsd"},
+        {"sdl2", "zlib"},   {"openal", "lgpl"}, {"bullet", "zlib"},    {"sqlite", "public"},
+        {"libxml2", "mit"}, {"glm", "mit"},     {"stb", "public"},     {"imgui", "mit"},
+        {"dejavu", "vera"}, {"mesa", "mit"},    {"googletest", "bsd"},
     };
     int n = 0;
     float y = 0.0f;
@@ -343,9 +342,11 @@ void dialogs(UiLayout& l) {
         big_button("Button_QuitGame_Cancel", 140, -80, 240, 100, "ui_button_green", "quit_no"));
 
     l.push_back(ui_fill("fakeSplash").img("ui_splash").tint(White).modal());
-    l.push_back(ui_at("fakeSplash_Logo", A::Centre, 0, 70, 620, 218).img("ui_logo").under("fakeSplash"));
     l.push_back(
-        ui_at("fakeSplash_Owl", A::Centre, 0, -190, 150, 150).img("ui_mascot_owl").under("fakeSplash"));
+        ui_at("fakeSplash_Logo", A::Centre, 0, 70, 620, 218).img("ui_logo").under("fakeSplash"));
+    l.push_back(ui_at("fakeSplash_Owl", A::Centre, 0, -190, 150, 150)
+                    .img("ui_mascot_owl")
+                    .under("fakeSplash"));
 }
 
 }  // namespace

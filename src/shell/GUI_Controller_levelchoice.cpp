@@ -92,9 +92,9 @@ void GUI_Controller::LockedLevelButton(int levelID) {
     }
     if (AndroidNativeSound* s = sound()) s->Access_Denied();
     // Its padlock shakes, where the scene gave it one.
-    const std::string lock = level_image_name(progress::level_in_season(levelID),
-                                              progress::season_of(levelID)) +
-                             "_Lock";
+    const std::string lock =
+        level_image_name(progress::level_in_season(levelID), progress::season_of(levelID)) +
+        "_Lock";
     if (kvx::Object* padlock = engine().find_object(lock))
         engine().send_message(*padlock, "Shake", {}, kvx::Receiver::Optional);
 }

@@ -161,8 +161,8 @@ TEST_F(SceneAudioTest, TheBirdAndTheGateSoundFromWithinTheirLevel) {
         kvx::Object* t = find(c.trigger);
         ASSERT_NE(t, nullptr);
         const playAudioAtPoint& p = *t->get<playAudioAtPoint>();
-        const kvx::Vec3 at = std::string(c.trigger) == "playAudioBird" ? p.birdPoint
-                                                                         : p.horrorGatePoint;
+        const kvx::Vec3 at =
+            std::string(c.trigger) == "playAudioBird" ? p.birdPoint : p.horrorGatePoint;
         const content::LevelFileResult file = content::load_level_file(
             content::default_levels_dir() + app.engine().active_scene_name() + ".lvl");
         ASSERT_TRUE(file) << file.error;

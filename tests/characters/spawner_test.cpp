@@ -10,9 +10,9 @@
 
 #include "characters/instCharacterK3.h"
 #include "content/character_spawn_rig.h"
+#include "platform/audio/audio_source.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
-#include "platform/audio/audio_source.h"
 #include "roster_fixture.h"
 #include "support/audio_clips.h"
 

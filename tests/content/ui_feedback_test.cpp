@@ -59,8 +59,8 @@ TEST_F(FeedbackTest, ARefusedPriceFlashesTheCounterOfTheCurrencyThatIsShort) {
         const char* counter;
     };
     const char* counters[] = {"DisplayCounter", "DisplayCounterFlowers", "DisplayCounterMushrooms"};
-    auto* carousel = static_cast<ImageDisplayXYVertical*>(
-        app.engine().find_behaviour("ImageDisplayXYVertical"));
+    auto* carousel =
+        static_cast<ImageDisplayXYVertical*>(app.engine().find_behaviour("ImageDisplayXYVertical"));
     ASSERT_NE(carousel, nullptr);
     click("Button_Menu_Characters");
     app.frames(2);
@@ -80,8 +80,7 @@ TEST_F(FeedbackTest, ARefusedPriceFlashesTheCounterOfTheCurrencyThatIsShort) {
         app.seconds(1.0);
         EXPECT_FALSE(on<kvx::UiFlash>(c.counter).playing());
         EXPECT_EQ(on<kvx::Text>(c.counter).color, rest);
-        EXPECT_FALSE(
-            app.store().has_key(keys::Roster[static_cast<size_t>(c.page)].unlocked->key));
+        EXPECT_FALSE(app.store().has_key(keys::Roster[static_cast<size_t>(c.page)].unlocked->key));
     }
 }
 

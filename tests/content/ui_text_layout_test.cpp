@@ -259,7 +259,8 @@ void expect_inside_windows(kvx::Object& front) {
             const auto* rt = o.get<kvx::RectTransform>();
             if (&o == &w || &o == &holder || !rt || has_sprite(o, "ui_icon_close")) return;
             kvx::Rect box;
-            if (const kvx::Text* t = o.get<kvx::Text>(); t && !t->text.empty() && !o.get<kvx::Image>()) {
+            if (const kvx::Text* t = o.get<kvx::Text>();
+                t && !t->text.empty() && !o.get<kvx::Image>()) {
                 const Laid laid = lay_out(*t, rt->canvas_rect());
                 if (!laid.any) return;
                 box = laid.ink;
@@ -386,8 +387,6 @@ std::vector<Case> cases() {
 
 }  // namespace
 
-INSTANTIATE_TEST_SUITE_P(Screens, TextLayout, ::testing::ValuesIn(cases()),
-                         [](const auto& info) {
-                             return std::string(info.param.screen.name) + "_" +
-                                    info.param.language.name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Screens, TextLayout, ::testing::ValuesIn(cases()), [](const auto& info) {
+    return std::string(info.param.screen.name) + "_" + info.param.language.name;
+});

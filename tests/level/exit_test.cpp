@@ -347,10 +347,10 @@ TEST_F(ExitTest, BestStarsAreKeptOnlyWhenARunBeatsThem) {
         bool written;
     };
     const Run runs[] = {
-        {10, -1, 0, false},  // no star: nothing kept
+        {10, -1, 0, false},                       // no star: nothing kept
         {10, 150, 2, true},  {10, 50, 2, false},  // one star does not lower two
-        {10, 150, 2, false}, {10, 200, 3, true},  {10, 120, 3, false},
-        {3, 20, 1, true},  // another level keeps its own
+        {10, 150, 2, false}, {10, 200, 3, true},
+        {10, 120, 3, false}, {3, 20, 1, true},  // another level keeps its own
     };
     for (const Run& r : runs) {
         SCOPED_TRACE(std::to_string(r.id) + " with " + std::to_string(r.points));

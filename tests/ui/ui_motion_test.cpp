@@ -3,10 +3,10 @@
 // they found it.
 #include <functional>
 
-#include "platform/ui/ui_motion.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
+#include "platform/ui/ui_motion.h"
 #include "ui_fixture.h"
 
 using namespace kvx;

@@ -148,7 +148,8 @@ void UiFlash::disabled() {
 void UiFlash::show(bool on) {
     if (on == on_) return;
     on_ = on;
-    if (Text* t = object().get<Text>()) t->color = on ? Vec4(Vec3(colour), text_rest_.w) : text_rest_;
+    if (Text* t = object().get<Text>())
+        t->color = on ? Vec4(Vec3(colour), text_rest_.w) : text_rest_;
     if (Image* i = object().get<Image>())
         i->color = on ? Vec4(Vec3(colour), image_rest_.w) : image_rest_;
 }
