@@ -47,6 +47,15 @@ void add_interface_feedback(kvx::Engine& e) {
         ensure<kvx::UiPop>(*label);
         ensure<kvx::UiFlash>(*label);
         CounterPop& pop = ensure<CounterPop>(*label);
+        if (!pop.rolling) {
+            kvx::Object& roll = e.create_object(std::string(row.label) + "_Rolling", label);
+            kvx::RectTransform& rt = roll.add<kvx::RectTransform>();
+            rt.anchor_min = {0.0f, 0.0f};
+            rt.anchor_max = {1.0f, 1.0f};
+            rt.size = {0.0f, 0.0f};
+            pop.rolling = e.ref(roll.add<kvx::Text>());
+            roll.set_active(false);
+        }
         if (kvx::Object* icon = e.find_object(row.icon)) {
             ensure<kvx::UiPop>(*icon).peak = 1.4f;
             pop.icon = icon->ref();
@@ -101,15 +110,60 @@ void CounterPop::first_frame() {
 }
 
 void CounterPop::frame() {
-    const kvx::Text* t = object().get<kvx::Text>();
-    if (!t || t->text == shown_) return;
-    const std::optional<long long> before = number(shown_);
-    const std::optional<long long> now = number(t->text);
-    shown_ = t->text;
-    if (!before || !now || *now <= *before) return;
-    if (auto* pop = object().get<kvx::UiPop>()) pop->Pop();
-    if (kvx::Object* i = icon.get())
-        if (auto* pop = i->get<kvx::UiPop>()) pop->Pop();
+    kvx::Text* t = object().get<kvx::Text>();
+    if (!t) return;
+    if (t->text != shown_) {
+        const std::optional<long long> before = number(shown_);
+        const std::optional<long long> now = number(t->text);
+        shown_ = t->text;
+        if (before && now && *now > *before) {
+            if (auto* pop = object().get<kvx::UiPop>()) pop->Pop();
+            if (kvx::Object* i = icon.get())
+                if (auto* pop = i->get<kvx::UiPop>()) pop->Pop();
+            if (*now - *before > 1 && rolling) {
+                if (!counting()) {
+                    from_ = *before;
+                    rest_alpha_ = t->color.w;
+                }
+                to_ = *now;
+                elapsed_ = 0.0f;
+            }
+        } else if (counting()) {
+            stop();  // taken away meanwhile: the number as it is
+        }
+    }
+    if (counting()) count(engine().time().unscaled_delta_time);
+}
+
+void CounterPop::count(float dt) {
+    kvx::Text* t = object().get<kvx::Text>();
+    kvx::Text* r = rolling.get();
+    if (!t || !r) return;
+    elapsed_ += dt;
+    if (elapsed_ >= kCountSeconds) {
+        stop();
+        return;
+    }
+    const float k = elapsed_ / kCountSeconds;
+    const long long v = from_ + static_cast<long long>(static_cast<double>(to_ - from_) * k);
+    r->object().set_active(true);
+    r->text = std::to_string(v);
+    r->font_size = t->font_size;
+    r->bold = t->bold;
+    r->align = t->align;
+    r->color = {t->color.x, t->color.y, t->color.z, rest_alpha_};
+    t->color.w = 0.0f;
+}
+
+void CounterPop::stop() {
+    if (!counting()) return;
+    elapsed_ = -1.0f;
+    if (kvx::Text* t = object().get<kvx::Text>()) t->color.w = rest_alpha_;
+    if (kvx::Text* r = rolling.get()) r->object().set_active(false);
+}
+
+void CounterPop::disabled() {
+    stop();
 }
 
 void TimerDisplayGuard::frame() {

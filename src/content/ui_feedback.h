@@ -21,18 +21,32 @@ void add_interface_feedback(kvx::Engine& engine);
 
 }  // namespace content
 
-// A currency counter that pops, with its icon, each time its number grows.
+// A currency counter that pops, with its icon, each time its number grows; a jump of more than
+// one is counted up on `rolling`, drawn over the counter's own text, which keeps the new value
+// (hidden) meanwhile.
 class CounterPop : public kvx::Behaviour {
 public:
     KVX_BEHAVIOUR(CounterPop)
 
-    kvx::Ref<kvx::Object> icon;  // pops with the number
+    static constexpr float kCountSeconds = 0.6f;
+
+    kvx::Ref<kvx::Object> icon;   // pops with the number
+    kvx::Ref<kvx::Text> rolling;  // inactive while not counting
+
+    bool counting() const { return elapsed_ >= 0.0f; }
 
     void first_frame() override;
     void frame() override;
+    void disabled() override;
 
 private:
+    void count(float dt);
+    void stop();
     std::string shown_;
+    long long from_ = 0;
+    long long to_ = 0;
+    float elapsed_ = -1.0f;
+    float rest_alpha_ = 1.0f;
 };
 
 // Keeps the points display up while the points run: the tutorial's first play hides it until

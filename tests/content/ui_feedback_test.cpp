@@ -188,3 +188,21 @@ TEST_F(FeedbackTest, TheLoadingBarGrowsWithTheProgress) {
     EXPECT_EQ(bar.get<kvx::RectTransform>()->scale.x, bar.local_scale().x);
     EXPECT_LT(bar.get<kvx::RectTransform>()->screen_rect().width, 630.0f) << bar.local_scale().x;
 }
+
+// A jump of the coins is counted up over the counter, whose own text reads the new total at once.
+TEST_F(FeedbackTest, AJumpOfTheCoinsIsCountedUpWhileTheCounterHoldsTheTotal) {
+    menu();
+    app.store().set_int(keys::SaveTotalScore, 120);
+    GUI_Controller::Instance->RefreshCoinPoints();
+    app.frames(10);  // a sixth of a second into the count
+    EXPECT_EQ(on<kvx::Text>("DisplayCounter").text, "120");
+    kvx::Object& rolling = object("DisplayCounter_Rolling");
+    ASSERT_TRUE(rolling.active_self());
+    const int shown = std::stoi(rolling.get<kvx::Text>()->text);
+    EXPECT_GT(shown, 0);
+    EXPECT_LT(shown, 120);
+    EXPECT_EQ(on<kvx::Text>("DisplayCounter").color.w, 0.0f);
+    app.seconds(1.0);
+    EXPECT_FALSE(rolling.active_self());
+    EXPECT_EQ(on<kvx::Text>("DisplayCounter").color.w, 1.0f);
+}

@@ -148,10 +148,10 @@ void UiFlash::disabled() {
 void UiFlash::show(bool on) {
     if (on == on_) return;
     on_ = on;
-    if (Text* t = object().get<Text>())
-        t->color = on ? Vec4(Vec3(colour), text_rest_.w) : text_rest_;
+    // Only the colour blinks: whatever fades the element keeps its opacity.
+    if (Text* t = object().get<Text>()) t->color = Vec4(Vec3(on ? colour : text_rest_), t->color.w);
     if (Image* i = object().get<Image>())
-        i->color = on ? Vec4(Vec3(colour), image_rest_.w) : image_rest_;
+        i->color = Vec4(Vec3(on ? colour : image_rest_), i->color.w);
 }
 
 const OperationTable* UiFlash::operations() const {
