@@ -56,6 +56,10 @@ FEW_FLOWER_LEVELS = {5, 13}  # flowers to pick up that the exit does not bank
 DYNAMITE_PLACES = {2, 5, 7}  # level places n with a dynamite stick, in every season
 SHOOT_ENEMY_PLACES = {3, 6}  # level places n with the tap-to-shoot enemy
 TUTORIAL_DYNAMITE = "dinamyte_Level_Tutorial"
+# The five special places of the achievements, one level each: the dynamite stick of a level
+# (love), a spinning wrench (mechanic), a land mine (mines), the longest side corridor (gotTime)
+# and the dead end farthest from the player's start (secret2).
+ACHIEVEMENT_PLACES = {15: "love", 10: "mechanic", 20: "mines", 24: "gotTime", 32: "secret2"}
 
 NEWEST_ROOM = 0.7  # growing-tree choice: the newest room, else a random one
 
@@ -370,6 +374,7 @@ class Level:
         if self.id >= 4:
             self._hazards()
         self._scenery(used)
+        self._achievement(used)
 
     def _facing_along(self, index):
         """The way the route goes on from its cell `index`."""
@@ -573,6 +578,30 @@ class Level:
             before_exit = self.path[-2]
             step = (self.exit[0] - before_exit[0], self.exit[1] - before_exit[1])
             self.place("vault_door", before_exit, facing=FACING[step])
+
+    def _achievement(self, used):
+        """Last, and without the random source, so nothing else in the level moves."""
+        place = ACHIEVEMENT_PLACES.get(self.id)
+        if place is None:
+            return
+        cell = None
+        if place == "love":
+            cell = next((c for k, c, p in self.places if k == "dynamite"), None)
+        elif place == "mechanic":
+            cell = next((c for k, c, p in self.places if k == "prop" and ("style", "wrench") in p),
+                        None)
+        elif place == "mines":
+            mines = sorted((self.dist_from_start[c], c) for c, l in self.letters.items() if l == "x")
+            cell = mines[0][1] if mines else None
+        elif place == "secret2":
+            dist, _ = self.maze.distances(self.player)
+            ends = [b["end"] for b in self.branches if b["end"] not in used]
+            cell = max(ends, key=lambda e: (dist[e], e)) if ends else None
+        if cell is None:
+            # gotTime, and the fallback of the others: the end of the longest side corridor.
+            free = [b for b in self.branches if b["end"] not in used] or self.branches
+            cell = max(free, key=lambda b: (len(b["cells"]), b["end"]))["end"]
+        self.place("achievement", cell, place=place)
 
     # Output
 

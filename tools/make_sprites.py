@@ -542,6 +542,7 @@ def main():
     icon("ui_icon_points", 64, hourglass)
     icon("ui_padlock", 64, padlock)
     star_sprite("ui_star", 128, hexc("ffd34d"), hexc("f5a623"))
+    star_sprite("ui_star_empty", 64, hexc("ffffff", 0.35), hexc("5b4f7a", 0.8))
     stars_row("ui_stars_slots", 330, 110, hexc("e6dcf5"), hexc("b9a8d9"))
 
     c = Canvas(128, 128)
@@ -559,10 +560,14 @@ def main():
     bar("ui_bar_back", 320, 24, hexc("1e1a3e", 0.8), hexc("1e1a3e", 0.8), rim=(1, 1, 1, 0.6))
     bar("ui_bar_fill", 320, 16, hexc("ffd34d"), hexc("f5a623"))
     radial_sprite("ui_spotlight", 128, (1, 1, 0.85, 0.55), (1, 1, 0.85, 0.0))
-    c = Canvas(96, 64)
+    # Points falling: two red chevrons pointing down, outlined so they read over the sky.
+    c = Canvas(64, 64)
     for i in range(2):
-        c.shape(lambda x, y, i=i: sd_polyline(x, y, [(20, 8 + 24 * i), (48, 30 + 24 * i),
-                                                     (76, 8 + 24 * i)], 6), hexc("ffd34d"))
+        c.shape(lambda x, y, i=i: sd_polyline(x, y, [(12, 12 + 20 * i), (32, 30 + 20 * i),
+                                                     (52, 12 + 20 * i)], 8), hexc("5a0d0d"))
+    for i in range(2):
+        c.shape(lambda x, y, i=i: sd_polyline(x, y, [(12, 12 + 20 * i), (32, 30 + 20 * i),
+                                                     (52, 12 + 20 * i)], 5), hexc("ff4d4d"))
     c.save("ui_arrows_down")
     finger("ui_finger")
 

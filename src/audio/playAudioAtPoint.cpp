@@ -21,10 +21,10 @@ void playAudioAtPoint::trigger_enter(const kvx::TriggerContact& other) {
         engine().destroy(object(), delay);
     };
     if (name == "playAudioBird") {
-        kvx::play_clip_at_point(engine(), clip, kBirdPoint);
+        kvx::play_clip_at_point(engine(), clip, birdPoint);
         engine().destroy(object());
     } else if (name == "playAudioHorrorGate") {
-        kvx::play_clip_at_point(engine(), clip, kHorrorGatePoint);
+        kvx::play_clip_at_point(engine(), clip, horrorGatePoint);
         engine().destroy(object());
     } else if (name == "Audio Source_TURNaround") {
         on_own_source(kTurnAroundDelay);

@@ -18,9 +18,12 @@ public:
     kvx::AudioClip clip;
     kvx::Ref<kvx::AudioSource> aSource;  // its own source, taken on the first frame
 
-    // Where the bird and the gate sound from, whatever the trigger's own place.
+    // Where the bird and the gate sound from, whatever the trigger's own place. The scene sets
+    // them for its own maze; these are the points of a level that sets none.
     static constexpr kvx::Vec3 kBirdPoint{167.47f, 25.0f, 178.57f};
     static constexpr kvx::Vec3 kHorrorGatePoint{181.75f, 1.0f, 237.56f};
+    kvx::Vec3 birdPoint = kBirdPoint;
+    kvx::Vec3 horrorGatePoint = kHorrorGatePoint;
     static constexpr float kTurnAroundDelay = 1.6f;
     static constexpr float kDynamiteDistanceDelay = 4.0f;
 

@@ -140,6 +140,7 @@ int32_t get_int(kvx::Engine& e, std::string_view key) {
 struct Currency {
     std::string_view total;
     void (GUI_Controller::*refresh)();
+    kvx::Ref<kvx::Text> GUI_Controller::*counter;
 };
 
 }  // namespace
@@ -343,14 +344,21 @@ void ImageDisplayXYVertical::BuyCharacter(int page) {
     const Page& row = Pages()[static_cast<size_t>(page)];
     const Currency currency =
         row.unlock == Unlock::Flowers
-            ? Currency{keys::SaveTotalScoreFlowers, &GUI_Controller::RefreshFlowerPoints}
+            ? Currency{keys::SaveTotalScoreFlowers, &GUI_Controller::RefreshFlowerPoints,
+                       &GUI_Controller::DisplayCounterFlowers}
         : row.unlock == Unlock::Mushrooms
-            ? Currency{keys::SaveTotalScoreMushrooms, &GUI_Controller::RefreshMushroomPoints}
-            : Currency{keys::SaveTotalScore, &GUI_Controller::RefreshCoinPoints};
+            ? Currency{keys::SaveTotalScoreMushrooms, &GUI_Controller::RefreshMushroomPoints,
+                       &GUI_Controller::DisplayCounterMushrooms}
+            : Currency{keys::SaveTotalScore, &GUI_Controller::RefreshCoinPoints,
+                       &GUI_Controller::DisplayCounter};
     const int32_t price = this->*row.priceAmount;
 
     if (get_int(engine(), currency.total) < price) {
         PlaySoundEffect(&AndroidNativeSound::Access_Denied);
+        // The counter of what is short flashes, so the player sees why.
+        if (GUI_Controller* hub = GUI_Controller::Instance.get())
+            if (kvx::Text* counter = (hub->*currency.counter).get())
+                engine().send_message(counter->object(), "Flash", {}, kvx::Receiver::Optional);
         // Only coins have a panel that tells how to earn more.
         if (row.unlock == Unlock::Coins)
             if (GUI_Controller* hub = GUI_Controller::Instance.get()) hub->Open_LackCoins_GUI();

@@ -1,5 +1,7 @@
 #include "characters/instCharacterK3.h"
 
+#include "platform/audio/audio_source.h"
+
 #include "platform/core/engine.h"
 #include "platform/store/store.h"
 
@@ -99,11 +101,12 @@ kvx::Sequence instCharacterK3::Char_Sounds() {
     }
 }
 
-// Voices belong on an ordinary audio source of the spawner's object, played once at volume 1.
-// The engine has no audio sources yet: the clip goes by message (receiver optional) to that
-// object for whatever plays voices there, and no clip is known to be still playing.
+// Voices play once on the ordinary audio source of `charAudioSource`; a voice is still playing
+// while that source sounds (a one-shot included).
 bool instCharacterK3::VoicePlaying() const {
-    return false;
+    const kvx::Object* holder = charAudioSource.get();
+    const kvx::AudioSource* source = holder ? holder->get<kvx::AudioSource>() : nullptr;
+    return source && source->is_sounding();
 }
 
 void instCharacterK3::PlayVoice(const std::string& clip) {

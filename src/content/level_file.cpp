@@ -59,6 +59,7 @@ constexpr std::array<KindInfo, ItemKindCount> Kinds{{
     {ItemKind::Particle, "particle", 0, false, false},
     {ItemKind::Reporter, "reporter", 0, false, true},
     {ItemKind::EnemyTarget, "enemy_target", 0, false, false},
+    {ItemKind::Achievement, "achievement", 0, false, false},
 }};
 
 // One entry for every kind, in the kinds' order.
@@ -89,7 +90,7 @@ struct ParameterRule {
     double max = 0;
 };
 
-constexpr std::array<ParameterRule, 12> Parameters{{
+constexpr std::array<ParameterRule, 13> Parameters{{
     {ItemKind::Trapdoor, "speed", ValueType::Number, false, {}, 0.1, 100},
     {ItemKind::Enemy, "model", ValueType::Identifier, false, {}},
     {ItemKind::EnemyZoom, "target", ValueType::Targets, true, {}},
@@ -104,6 +105,8 @@ constexpr std::array<ParameterRule, 12> Parameters{{
     {ItemKind::Sound, "clip", ValueType::Identifier, false, {}},
     {ItemKind::Prop, "style", ValueType::Choice, true, "wrench|guns|bob|safe"},
     {ItemKind::AlarmLight, "speed", ValueType::Number, false, {}, 0, 50},
+    {ItemKind::Achievement, "place", ValueType::Choice, true,
+     "love|mechanic|mines|gotTime|secret2"},
 }};
 
 const ParameterRule* rule_of(ItemKind kind, std::string_view key) {

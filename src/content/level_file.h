@@ -48,9 +48,10 @@ enum class ItemKind {
     Particle,     // particles switched on when the player walks in
     Reporter,     // the reporter who tails the player once it comes near
     EnemyTarget,  // where a released enemy walks to; target=
+    Achievement,  // a special place whose achievement the player earns by reaching it; place=
 };
 // How many kinds there are: keep the last one above named here.
-inline constexpr size_t ItemKindCount = static_cast<size_t>(ItemKind::EnemyTarget) + 1;
+inline constexpr size_t ItemKindCount = static_cast<size_t>(ItemKind::Achievement) + 1;
 
 std::string_view theme_name(LevelTheme theme);
 // The name used in level files ("start_line", "shoot_enemy", ...).

@@ -337,8 +337,23 @@ private:
 
     // A chequered strip across the corridor on the timer's start picture, which the timer
     // hides once the line is crossed, and two posts at its ends that stay.
+    // The way the player crosses the start line: along x when the last step of the way from the
+    // player's start to it runs east or west. At a junction the cell's own neighbours cannot
+    // tell, and the line (and its posts) would stand along the corridor, a post in the player's
+    // way.
+    bool crossed_along_x(const PlacedItem& item) const {
+        const auto route =
+            floor_route(level_, level_.player_column, level_.player_row, item.column, item.row);
+        if (!route || route->size() < 2) return runs_along_x(item.column, item.row);
+        const auto& [c0, r0] = (*route)[route->size() - 2];
+        const auto& [c1, r1] = route->back();
+        (void)r0;
+        (void)r1;
+        return c1 != c0;
+    }
+
     void start_line(Object& o, const PlacedItem& item) {
-        const bool along_x = runs_along_x(item.column, item.row);
+        const bool along_x = crossed_along_x(item);
         const float depth = std::min(Sizes::StartLineDepth, cell());
         // The shape's own X lies across the corridor.
         const Quat across = along_x ? turn(90.0f, kYAxis) : Quat(1, 0, 0, 0);

@@ -1,12 +1,15 @@
 #include "content/level_scenery.h"
 #include "content/level_parts.h"
 
+#include <cmath>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "content/level_file.h"
 #include "content/level_marker.h"
+#include "content/weapon_models.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/clip.h"
 #include "platform/anim/clip_player.h"
@@ -20,6 +23,7 @@
 #include "scripted/clouds.h"
 #include "scripted/scenery_motion.h"
 #include "scripted/scenery_switches.h"
+#include "services/achievementsTrigger.h"
 
 namespace content {
 namespace {
@@ -64,6 +68,9 @@ public:
                 case ItemKind::Particle:
                     particle(*o);
                     break;
+                case ItemKind::Achievement:
+                    achievement(*o, item.text("place"));
+                    break;
                 default:
                     break;
             }
@@ -104,16 +111,7 @@ private:
             shape(o, kvx::ShapeKind::Box, {0.2f, 0.1f, 1.2f}, steel, {0.0f, 1.2f, 0.0f});
             o.add<rotateWrench>();
         } else if (style == "guns") {
-            // The rack turns on its own; a drag on the screen gives the whole stand a spin.
-            shape(o, kvx::ShapeKind::Cylinder, {1.0f, 0.1f, 1.0f}, {0.3f, 0.25f, 0.2f, 1.0f},
-                  {0.0f, 0.05f, 0.0f});
-            kvx::Object& rack = child(e_, "gunObj", o, kvx::Vec3(0.0f));
-            shape(rack, kvx::ShapeKind::Box, {0.15f, 0.2f, 1.0f}, {0.2f, 0.2f, 0.22f, 1.0f},
-                  {0.0f, 0.9f, 0.0f});
-            shape(rack, kvx::ShapeKind::Box, {1.0f, 0.2f, 0.15f}, {0.2f, 0.2f, 0.22f, 1.0f},
-                  {0.0f, 1.2f, 0.0f});
-            o.add<rotateGuns>().gunObj = rack.ref();
-            o.add<SpinLogic>();
+            guns(o);
         } else if (style == "safe") {
             safe(o);
         } else if (style == "bob") {
@@ -125,6 +123,36 @@ private:
             e_.log().error("Level scenery: prop " + o.name() + " has an unknown style \"" + style +
                            "\"");
         }
+    }
+
+    // A weapon stand: a pedestal with a turning disc on which three of the game's weapons lie
+    // round the rim. The disc turns on its own; a drag on the screen gives the stand a spin.
+    void guns(kvx::Object& o) {
+        constexpr float kStand = 0.8f;
+        constexpr float kDisc = 1.1f;
+        shape(o, kvx::ShapeKind::Cylinder, {0.7f, 0.08f, 0.7f}, {0.25f, 0.27f, 0.32f, 1.0f},
+              {0.0f, 0.04f, 0.0f});
+        shape(o, kvx::ShapeKind::Cylinder, {0.28f, kStand, 0.28f}, {0.36f, 0.4f, 0.5f, 1.0f},
+              {0.0f, 0.5f * kStand, 0.0f});
+        kvx::Object& rack = child(e_, "gunObj", o, {0.0f, kStand, 0.0f});
+        shape(rack, kvx::ShapeKind::Cylinder, {kDisc, 0.06f, kDisc}, {0.6f, 0.64f, 0.72f, 1.0f});
+        shape(rack, kvx::ShapeKind::Cylinder, {kDisc + 0.06f, 0.03f, kDisc + 0.06f},
+              {0.85f, 0.7f, 0.3f, 1.0f}, {0.0f, -0.02f, 0.0f});
+        const content::Weapon laid[] = {content::Weapon::Rifle, content::Weapon::Shotgun,
+                                        content::Weapon::Gun};
+        for (int i = 0; i < 3; ++i) {
+            const float a = glm::radians(120.0f * static_cast<float>(i));
+            kvx::Object& post = child(e_, o.name() + "_Post" + std::to_string(i + 1), rack,
+                                      {0.33f * std::sin(a), 0.03f, 0.33f * std::cos(a)});
+            // Muzzles along the rim, so each weapon shows its side as the disc turns.
+            post.set_local_euler({0.0f, glm::degrees(a) + 90.0f, 0.0f});
+            const content::WeaponInfo& info = content::weapon_info(laid[i]);
+            kvx::Object& weapon = content::build_weapon(
+                e_, &post, laid[i], o.name() + "_" + std::string(info.behaviour));
+            weapon.set_local_position({0.0f, 0.1f, -0.05f});
+        }
+        o.add<rotateGuns>().gunObj = rack.ref();
+        o.add<SpinLogic>();
     }
 
     // A strongbox against the corridor's end, its door on a hinge driven by an animator.
@@ -180,12 +208,17 @@ private:
     void god_ray(kvx::Object& o) {
         player_volume(o, 0.5f * cell(), level_.wall_height);
         kvx::Object& rays = child(e_, "godsRays", o, kvx::Vec3(0.0f));
-        kvx::Shape& beam = shape(
-            rays, kvx::ShapeKind::Cone, {0.9f * cell(), level_.wall_height + 3.0f, 0.9f * cell()},
-            {1.0f, 0.95f, 0.7f, 0.25f}, {0.0f, 0.5f * (level_.wall_height + 3.0f), 0.0f});
-        beam.lit = false;
-        beam.emission = 1.0f;
-        beam.additive = true;  // light, not matter: it never reads as a solid in the dark
+        // A soft column of light down into the corridor, a brighter core inside a wider haze.
+        // It stops at the top of the walls: above them it would stand in the sky like a spike.
+        const float h = level_.wall_height;
+        for (const auto& [width, alpha] : {std::pair{0.75f, 0.10f}, std::pair{0.45f, 0.14f}}) {
+            kvx::Shape& beam =
+                shape(rays, kvx::ShapeKind::Cylinder, {width * cell(), h, width * cell()},
+                      {1.0f, 0.95f, 0.7f, alpha}, {0.0f, 0.5f * h, 0.0f});
+            beam.lit = false;
+            beam.emission = 1.0f;
+            beam.additive = true;  // light, not matter: it never reads as a solid in the dark
+        }
         kvx::ParticleEmitter& motes = rays.add<kvx::ParticleEmitter>();
         motes.look = kvx::ParticleEmitter::Look::Rays;
         motes.loop = true;
@@ -203,6 +236,18 @@ private:
         p.lifetime = 1.5f;
         p.speed = 1.5f;
         o.add<turnOnParticle>().particleObject = effect.ref();
+    }
+
+    // A special place: its trigger is known by its object's name, and tells the level's game
+    // services object when the player reaches it.
+    void achievement(kvx::Object& o, const std::string& place) {
+        o.set_name("achievementTrig_" + place);
+        player_volume(o, 0.5f * cell(), level_.wall_height);
+        achievementsTrigger& t = o.add<achievementsTrigger>();
+        if (kvx::Object* services = e_.find_object("GPautentication"))
+            t._GPautentication_ach = services->ref();
+        else
+            e_.log().error("Level scenery: no GPautentication for " + o.name());
     }
 
     kvx::Engine& e_;

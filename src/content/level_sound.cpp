@@ -22,6 +22,19 @@ constexpr float kVoicesVolume = 0.8f;
 constexpr float kFootstepsVolume = 0.7f;
 constexpr float kTriggerRadius = 1.2f;  // most of a corridor's width
 constexpr int kVoiceClips = 3;
+constexpr float kBirdAboveWalls = 6.0f;  // a bird over the maze, heard from every corridor
+constexpr float kGateHeight = 1.0f;
+
+// The bird calls from above the maze's middle; the gate creaks at the level's exit.
+void place_distant_sounds(playAudioAtPoint& p, const LevelFile& level) {
+    const float side = level.cell_size;
+    p.birdPoint = {0.5f * side * static_cast<float>(level.columns),
+                   level.wall_height + kBirdAboveWalls,
+                   0.5f * side * static_cast<float>(level.rows)};
+    const PlacedItem& exit = level.exit();
+    p.horrorGatePoint =
+        level.cell_center(exit.column, exit.row) + kvx::Vec3(0.0f, kGateHeight, 0.0f);
+}
 
 kvx::AudioSource& looping_source(kvx::Object& o, kvx::AudioClip clip, float volume) {
     kvx::AudioSource& s = o.add<kvx::AudioSource>();
@@ -68,7 +81,7 @@ void build_character_voices(kvx::Engine& e) {
             obj->add<kvx::AudioSource>();
 }
 
-void build_sound_triggers(kvx::Engine& e) {
+void build_sound_triggers(kvx::Engine& e, const LevelFile& level) {
     std::vector<kvx::Object*> triggers;
     for (const auto& obj : e.objects())
         if (const auto* marker = obj->get<LevelMarker>();
@@ -84,7 +97,9 @@ void build_sound_triggers(kvx::Engine& e) {
         source.spatial = true;
         const kvx::AudioClip clip = kvx::load_clip(e, sound_trigger_clip(sound, item.text("clip")));
         source.clip = clip;
-        o->add<playAudioAtPoint>().clip = clip;
+        playAudioAtPoint& p = o->add<playAudioAtPoint>();
+        p.clip = clip;
+        place_distant_sounds(p, level);
     }
 }
 
@@ -120,7 +135,7 @@ void build_level_sound(kvx::Engine& e, const LevelFile& level) {
     build_music(e, level);
     build_footsteps(e);
     build_character_voices(e);
-    build_sound_triggers(e);
+    build_sound_triggers(e, level);
 }
 
 }  // namespace content

@@ -1,5 +1,7 @@
 #include "content/level_story.h"
+
 #include "content/level_parts.h"
+#include "content/ui_feedback.h"
 
 #include <algorithm>
 #include <functional>
@@ -148,7 +150,8 @@ private:
         e_.create_object(name + "_Window", &p);
         kvx::Object& text = e_.create_object(name + "_Text", &p);
         text.add<kvx::Text>().text = text_id;
-        layout_.push_back(ui_at(name, A::Centre, 0, 60, 760, 300));
+        // Below the place-name caption under the points, its button clear of the frame.
+        layout_.push_back(ui_at(name, A::Centre, 0, 20, 760, 320));
         layout_.push_back(ui_fill(name + "_Window").img("ui_panel"));
         layout_.push_back(ui_at(name + "_Text", A::Centre, 0, 40, 680, 170)
                               .font(32, ui_colours::Ink)
@@ -174,9 +177,10 @@ private:
         Object& hint = e_.create_object("tutorialMove", canvas_);
         hint.add<kvx::Text>().text = "tutorial_move_joystick";
         hint.set_active(false);
-        layout_.push_back(ui_at("tutorialMove", A::BottomLeft, 330, 120, 520, 90)
+        // Beside the stick, short of the turn button on a 4:3 screen, under any hint panel.
+        layout_.push_back(ui_at("tutorialMove", A::BottomLeft, 330, 60, 290, 90)
                               .img("ui_pill")
-                              .font(30, ui_colours::White));
+                              .font(21, ui_colours::White));
         for (const char* name : {PointerListener::kJoystickName, "Button_Jump", "Button_Turn180"}) {
             Object* o = e_.find_object(name);
             if (!o) continue;
@@ -698,6 +702,8 @@ private:
              {&sw.OnScreenGUI2, &sw.button_arrows_good, &sw.GUI_timer, &sw.GUI_gold,
               &sw.tutorial_player_blob, &sw.tutorial_player, &sw.tutorial_playercamera})
             if (Object* o = off->get()) o->set_active(false);
+        // The points show from the start line on, first play included.
+        sw.object().add<TimerDisplayGuard>().display = sw.GUI_timer;
     }
 
     void helicopter(const Vec3& landing, TextTyper& typer, tutorial_switcher& sw, Object& player,

@@ -140,15 +140,17 @@ void set_character_prices(Display& d) {
     set_price(d.GhostPrice, d.GhostPriceInt, 100);
 }
 
-// One picture per page, and the two page markers, in 854 x 480 reference units.
+// One picture per page, and the two page markers, in 854 x 480 reference units. Small enough
+// that the faded neighbours above and below stay clear of the corner buttons.
 void set_carousel_pictures(Display& d) {
+    constexpr float kPicture = 120.0f;
     d.img.clear();
     for (const keys::RosterEntry& entry : keys::Roster)
-        d.img.push_back({"character_" + std::string(entry.internal), 170.0f, 170.0f});
+        d.img.push_back({"character_" + std::string(entry.internal), kPicture, kPicture});
     d.dot = {{"character_dot", 40.0f, 40.0f}, {"character_dot_current", 40.0f, 40.0f}};
     // The page markers stand left of the pictures: on their right they would run over the
     // currency counters in the corner.
-    d.dotRelativeCenterPos = {-(170.0f / 2.0f + 14.0f), 0.0f};
+    d.dotRelativeCenterPos = {-(kPicture / 2.0f + 14.0f), 0.0f};
     d.expandInputAreaToFullHeight = true;
 }
 

@@ -1,10 +1,13 @@
 #include "content/ui_layout.h"
 
+#include <algorithm>
+
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_motion.h"
 
 namespace content {
 
@@ -68,8 +71,10 @@ void apply(kvx::Object& o, const UiElement& el) {
         if (el.font_size > 0.0f) text.font_size = el.font_size;
         if (el.text_colour) text.color = *el.text_colour;
         if (el.align) text.align = *el.align;
+        if (el.bold) text.bold = true;
     }
     if (el.blocks && !o.get<kvx::Button>() && !o.get<kvx::Toggle>()) o.add<kvx::Button>();
+    if (el.appears && !o.get<kvx::UiAppear>()) o.add<kvx::UiAppear>();
 }
 
 }  // namespace
@@ -85,12 +90,15 @@ UiElement ui_at(std::string name, UiAnchor anchor, float x, float y, float w, fl
 
 void modal_window(UiLayout& l, const std::string& panel, float w, float h, const char* title) {
     using namespace ui_colours;
-    l.push_back(ui_fill(panel).img("").tint(Dim).modal());
+    l.push_back(ui_fill(panel).img("").tint(Dim).modal().appearing());
     l.push_back(ui_at(panel + "_Window", UiAnchor::Centre, 0, 0, w, h).img("ui_panel"));
+    // The window's frame grows with it (16 of the picture's 240 rows): the title keeps below it.
+    const float below_frame = std::max(55.0f, h * 16.0f / 240.0f + 42.0f);
     if (title)
-        l.push_back(ui_at(panel + "_Title", UiAnchor::Centre, 0, h * 0.5f - 55, w - 200, 60)
-                        .label(title, 44, Ink)
-                        .under(panel));
+        l.push_back(
+            ui_at(panel + "_Title", UiAnchor::Centre, 0, h * 0.5f - below_frame, w - 200, 60)
+                .label(title, 44, Ink)
+                .under(panel));
 }
 
 UiElement big_button(std::string name, float x, float y, float w, float h, const char* sprite,
@@ -152,7 +160,7 @@ void append_shared_layout(UiLayout& out) {
             ui_at(icon_names[i], A::TopLeft, 6, y - 6, 48, 48).img(icons[i]).under("Counters"));
     }
 
-    out.push_back(ui_fill("GUI_Menu_NoInternet").img("").tint(Dim).modal());
+    out.push_back(ui_fill("GUI_Menu_NoInternet").img("").tint(Dim).modal().appearing());
     out.push_back(ui_at("GUI_Menu_NoInternet_Window", A::Centre, 0, 0, 600, 360).img("ui_panel"));
     out.push_back(ui_at("NoInternet_Title", A::Centre, 0, 110, 520, 60)
                       .label("nointernet_title", 44, Ink)

@@ -46,8 +46,10 @@ struct UiElement {
     float font_size = 0.0f;             // 0 keeps the text's size
     std::optional<kvx::Vec4> text_colour;
     std::optional<kvx::Text::Align> align;
-    std::string parent;   // set: a decoration, made under that object when it is not there yet
-    bool blocks = false;  // a modal surface: swallows touches that miss its own buttons
+    bool bold = false;
+    std::string parent;    // set: a decoration, made under that object when it is not there yet
+    bool blocks = false;   // a modal surface: swallows touches that miss its own buttons
+    bool appears = false;  // fades and grows in each time it is shown
 
     UiElement& img(std::string s) {
         sprite = std::move(s);
@@ -82,6 +84,10 @@ struct UiElement {
     }
     UiElement& modal() {
         blocks = true;
+        return *this;
+    }
+    UiElement& appearing() {
+        appears = true;
         return *this;
     }
 };

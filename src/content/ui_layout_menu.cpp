@@ -1,5 +1,7 @@
 #include "content/ui_layout_menu.h"
 
+#include "content/ui_feedback.h"
+
 #include <cctype>
 #include <string>
 
@@ -56,6 +58,12 @@ void level_choice(UiLayout& l) {
                             .label(std::to_string(n), 64, White));
             l.push_back(
                 ui_at(name + "_Lock", A::TopRight, -6, -6, 52, 52).img("ui_padlock").under(name));
+            // The best run's stars along the button's foot, once the level has been finished.
+            for (int k = 0; k < 3; ++k)
+                l.push_back(ui_at(name + "_Star" + std::to_string(k + 1), A::Bottom,
+                                  -38.0f + 38.0f * static_cast<float>(k), k == 1 ? 12 : 8, 36, 36)
+                                .img("ui_star_empty")
+                                .under(name));
         }
         if (s > 1)
             l.push_back(icon_button("Button_Season" + std::to_string(s) + "_Previous", A::Left, 24,
@@ -77,10 +85,12 @@ void characters(UiLayout& l) {
     for (size_t page = 1; page < keys::Roster.size(); ++page) {
         const std::string internal(keys::Roster[page].internal);
         for (const char* state : {"locked", "unlocked"})
-            l.push_back(
-                ui_at(state + internal + "TXT", A::Centre, 0, -135, 500, 50).font(40, White));
+            l.push_back(ui_at(state + internal + "TXT", A::Centre, 0, -135, 300, 56)
+                            .img("ui_pill")
+                            .font(34, White));
     }
-    l.push_back(ui_at("PadlockImg", A::Centre, -200, -135, 56, 56).img("character_padlock"));
+    // Inside the locked caption's pill, at its left end.
+    l.push_back(ui_at("PadlockImg", A::Centre, -122, -135, 44, 44).img("character_padlock"));
     l.push_back(big_button("ButtonLockedPoints", 0, 0, 300, 100, "ui_button_green", "", 36));
     l.back().anchor = A::Bottom;
     l.back().position = {0, 90};
@@ -90,31 +100,42 @@ void characters(UiLayout& l) {
     l.push_back(ui_at("ButtonUnlockedPlay", A::Bottom, 0, 90, 300, 100)
                     .img("ui_button_blue")
                     .label("characters_select", 36, White));
-    l.push_back(ui_at("ButtonWatchVid", A::Bottom, 280, 90, 220, 100)
+    l.push_back(ui_at("ButtonUnlockedPlay_Check", A::Left, 14, 0, 56, 56)
+                    .img("ui_checkbox_on")
+                    .under("ButtonUnlockedPlay"));
+    // The centred character's name, over its head and clear of the pictures on the right.
+    l.push_back(ui_at("Characters_Name", A::Top, 0, -110, 300, 64)
+                    .img("ui_pill")
+                    .label("character_name_Kivexr", 36, White)
+                    .under("GUI_Menu_CharactersChilds"));
+    // Left of the price: on the right the carousel's pictures pass.
+    l.push_back(ui_at("ButtonWatchVid", A::Bottom, -280, 150, 220, 100)
                     .img("ui_button_video")
                     .label("characters_watch_video", 28, White));
     l.push_back(ui_at("ButtonFBconnect", A::Bottom, -280, 90, 220, 100)
                     .img("ui_button_blue")
                     .label("characters_connect", 28, White));
     // The swipe hint, left of the model, clear of the carousel's column.
-    l.push_back(ui_at("Helper_finger_characters", A::Centre, -220, 10, 260, 240));
+    l.push_back(ui_at("Helper_finger_characters", A::Centre, -310, 10, 260, 240));
     l.push_back(ui_at("Helper_finger_image", A::Centre, -20, 40, 130, 130).img("ui_finger"));
     l.push_back(
         ui_at("Helper_finger_text", A::Bottom, 0, 0, 260, 80).img("ui_pill").font(24, White));
     l.push_back(icon_button("Helper_finger_buttonclose", A::TopRight, 0, 0, 80, "ui_icon_close"));
-    l.push_back(ui_at("Button_EarnCoins", A::TopRight, -220, -24, 200, 90)
+    l.push_back(ui_at("Button_EarnCoins", A::BottomRight, -30, 30, 200, 90)
                     .img("ui_button_orange")
                     .label("menu_earn_coins", 30, White));
 }
 
 void earn_coins(UiLayout& l) {
-    modal_window(l, "GUI_Menu_EarnCoins", 800, 560, "earn_title");
+    modal_window(l, "GUI_Menu_EarnCoins", 800, 600, "earn_title");
     l.push_back(icon_button("Button_EarnCoins_Close", A::Centre, 350, 230, 90, "ui_icon_close"));
     // The cooldown owns the video button's colour.
-    l.push_back(ui_at("button_shop_videoad", A::Centre, -190, 90, 330, 120)
-                    .img("ui_button_white")
-                    .label("earn_watch_video", 30, White));
+    l.push_back(ui_at("button_shop_videoad", A::Centre, -190, 90, 330, 120).img("ui_button_white"));
     l.push_back(ui_at("button_shop_videoad_tv", A::Left, 10, 0, 80, 80).img("ui_icon_tv"));
+    // The words right of the television, not under it.
+    l.push_back(ui_at("button_shop_videoad_Label", A::Right, -10, 0, 220, 110)
+                    .label("earn_watch_video", 30, White)
+                    .under("button_shop_videoad"));
     l.push_back(ui_at("TimerAds", A::Centre, -190, 0, 330, 50).font(28, Ink));
     for (const char* group : {"offline_shop_gold", "offline_shop_others", "offline_shop_content"})
         l.push_back(ui_fill(group));
@@ -150,6 +171,62 @@ void lack_and_daily(UiLayout& l) {
                            "daily_watch", 32));
 }
 
+// The credits: the game's parts and the libraries it is built on, each with its licence, as lines
+// of a roll that moves up through the window (CreditsRoll).
+void credits_roll(UiLayout& l) {
+    l.push_back(ui_at("Credits_Roll", A::Centre, 0, 0, 640, 0)
+                    .pivoted({0.5f, 1.0f})
+                    .under("GUI_Menu_Settings_Credits"));
+    struct Library {
+        const char* name;
+        const char* licence;
+    };
+    const char* parts[] = {"credits_part_menus",      "credits_part_levels",
+                           "credits_part_characters", "credits_part_cameras",
+                           "credits_part_services",   "credits_part_audio",
+                           "credits_part_languages",  "credits_part_story"};
+    const Library libraries[] = {
+        {"sdl2", "zlib"},   {"openal", "lgpl"}, {"bullet", "zlib"},    {"sqlite", "public"},
+        {"libxml2", "mit"}, {"glm", "mit"},     {"stb", "public"},     {"imgui", "mit"},
+        {"dejavu", "vera"}, {"mesa", "mit"},    {"googletest", "bsd"},
+    };
+    int n = 0;
+    float y = 0.0f;
+    auto line = [&](float height) {
+        const std::string name = "Credits_Line_" + std::to_string(++n);
+        UiElement e = ui_at(name, A::Top, 0, y, 640, height).under("Credits_Roll");
+        y -= height + 6.0f;
+        return e;
+    };
+    auto heading = [&](const char* id, float size) {
+        UiElement e = line(size + 14.0f).label(id, size, Ink);
+        e.bold = true;
+        l.push_back(e);
+    };
+    heading("credits_game", 32);
+    y -= 24.0f;
+    heading("credits_parts", 28);
+    for (const char* part : parts) l.push_back(line(36).label(part, 22, Ink));
+    y -= 24.0f;
+    heading("credits_libraries", 28);
+    for (const Library& lib : libraries) {
+        const UiElement row = line(34);
+        l.push_back(row);
+        UiElement name = ui_at(row.name + "_Name", A::Left, 0, 0, 330, 34)
+                             .label(std::string("credits_lib_") + lib.name, 22, Ink)
+                             .aligned(kvx::Text::Align::Left)
+                             .under(row.name);
+        name.bold = true;
+        l.push_back(name);
+        l.push_back(ui_at(row.name + "_Licence", A::Right, 0, 0, 300, 34)
+                        .label(std::string("credits_licence_") + lib.licence, 22, Ink)
+                        .aligned(kvx::Text::Align::Right)
+                        .under(row.name));
+    }
+    y -= 24.0f;
+    heading("credits_thanks", 28);
+}
+
 void settings(UiLayout& l) {
     modal_window(l, "GUI_Menu_Settings", 820, 600, "settings_title");
     l.push_back(icon_button("Button_Settings_Back", A::Centre, 360, 250, 90, "ui_icon_close"));
@@ -173,13 +250,13 @@ void settings(UiLayout& l) {
                            "settings_account", 30));
     l.push_back(ui_at("gpgs_button2", A::Centre, 95, -190, 90, 90).img("ui_icon_medal"));
     l.push_back(ui_at("gpgs_button3", A::Centre, 205, -190, 90, 90).img("ui_icon_trophy"));
-    l.push_back(ui_at("versionInSettings", A::Centre, 0, -270, 400, 30).font(22, Ink));
+    l.push_back(ui_at("versionInSettings", A::Centre, 0, -250, 400, 28).font(20, Ink));
 
     modal_window(l, "GUI_Menu_Settings_PP", 800, 520, "pp_title");
     l.push_back(ui_at("PP_Body", A::Centre, 0, 20, 700, 260)
                     .label("pp_body", 26, Ink)
                     .under("GUI_Menu_Settings_PP"));
-    l.push_back(big_button("Button_PP_Close", 0, -190, 280, 90, "ui_button_blue", "common_close"));
+    l.push_back(big_button("Button_PP_Close", 0, -175, 280, 90, "ui_button_blue", "common_close"));
 
     modal_window(l, "GUI_Menu_Settings_Languages", 640, 560, "languages_title");
     l.push_back(icon_button("Button_Languages_Close", A::Centre, 270, 230, 90, "ui_icon_close"));
@@ -197,9 +274,7 @@ void settings(UiLayout& l) {
     l.push_back(ui_at("Credits_Title", A::Top, 0, -30, 560, 60)
                     .label("credits_title", 44, Ink)
                     .under("GUI_Menu_Settings_Credits"));
-    l.push_back(ui_at("Credits_Body", A::Centre, 0, -20, 660, 380)
-                    .label("credits_body", 28, Ink)
-                    .under("GUI_Menu_Settings_Credits"));
+    credits_roll(l);
     l.push_back(icon_button("Button_Credits_Close", A::TopRight, -16, -16, 90, "ui_icon_close"));
 }
 
@@ -268,6 +343,11 @@ void dialogs(UiLayout& l) {
         big_button("Button_QuitGame_Cancel", 140, -80, 240, 100, "ui_button_green", "quit_no"));
 
     l.push_back(ui_fill("fakeSplash").img("ui_splash").tint(White).modal());
+    l.push_back(
+        ui_at("fakeSplash_Logo", A::Centre, 0, 70, 620, 218).img("ui_logo").under("fakeSplash"));
+    l.push_back(ui_at("fakeSplash_Owl", A::Centre, 0, -190, 150, 150)
+                    .img("ui_mascot_owl")
+                    .under("fakeSplash"));
 }
 
 }  // namespace
@@ -290,6 +370,7 @@ UiLayout menu_layout() {
 void apply_menu_layout(kvx::Engine& engine) {
     if (kvx::Object* root = engine.find_object("Canvas")) setup_interface_canvas(*root);
     apply_ui_layout(engine, menu_layout());
+    add_interface_feedback(engine);
     // The season pages fill the panel; its way back stays on top of them.
     if (kvx::Object* back = engine.find_object("Button_LevelChoose_Back"))
         back->set_as_last_sibling();
@@ -309,5 +390,13 @@ void LevelChooseLook::refresh() {
         const bool open = progress::is_level_open(store, id);
         const std::string name = progress::level_button_name(id);
         if (kvx::Object* lock = engine().find_object(name + "_Lock")) lock->set_active(!open);
+        const int best = store ? store->get_int(keys::best_stars(id)) : 0;
+        for (int k = 1; k <= 3; ++k) {
+            kvx::Object* star = engine().find_object(name + "_Star" + std::to_string(k));
+            if (!star) continue;
+            star->set_active(open && best > 0);
+            if (kvx::Image* image = star->get<kvx::Image>())
+                image->sprite = k <= best ? "ui_star" : "ui_star_empty";
+        }
     }
 }

@@ -85,6 +85,8 @@ void EndTimer2::FinishRun() {
     UnlockNextLevel();
     if (kvx::Object* services = _GPautentication.get())
         engine().send_message(*services, "UpdateLeaderboardsEndLevel", {}, kvx::Receiver::Optional);
+    // After every write above, which keep their order.
+    RecordBestStars();
 }
 
 void EndTimer2::BankCurrency() {
@@ -105,6 +107,15 @@ void EndTimer2::BankCurrency() {
     }
     if (kvx::Text* t = refs_.get(*this, earnedCoinsText, "earnedCoinsText"))
         t->text = "+" + std::to_string(earned);
+}
+
+// The level grid shows each level's best stars: kept only when this run beats them.
+void EndTimer2::RecordBestStars() {
+    kvx::Store* store = engine().services().store;
+    const std::string key = keys::best_stars(levelNumberID);
+    const int stars = StarsFor(levelNumberID, score);
+    if (!store || key.empty() || stars <= 0) return;
+    if (stars > store->get_int(key)) store->set_int(key, stars);
 }
 
 void EndTimer2::LevelNumberText() {

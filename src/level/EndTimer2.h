@@ -83,6 +83,7 @@ public:
     // The steps of the finish, in their order.
     void LevelNumberText();
     void SetStars();
+    void RecordBestStars();
     void UnlockNextLevel();
     kvx::Sequence WaitBetweenStars1st();
     kvx::Sequence WaitBetweenStars2nd();

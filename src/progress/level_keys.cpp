@@ -58,6 +58,12 @@ std::optional<LevelFlag> written_on_finishing(int level_id) {
     return level_unlock(n + 1, s);
 }
 
+std::string best_stars(int level_id) {
+    if (!progress::is_level_id(level_id)) return {};
+    return "BestStars_Level" + std::to_string(progress::level_in_season(level_id)) + "_S0" +
+           std::to_string(progress::season_of(level_id));
+}
+
 std::vector<LevelFlag> all_level_unlocks() {
     std::vector<LevelFlag> out;
     for (int s = 1; s <= progress::SeasonCount; ++s)

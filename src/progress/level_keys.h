@@ -59,6 +59,10 @@ std::optional<LevelFlag> unlock_of_level(int level_id);
 // level 8; none for an id that is not a level.
 std::optional<LevelFlag> written_on_finishing(int level_id);
 
+// The best star count (1 to 3) a level was ever finished with, an int: "BestStars_Level2_S01";
+// empty for an id that is not a level. Absent until the level is first finished.
+std::string best_stars(int level_id);
+
 // The 28 unlock flags, season by season (what the "unlock all" remote switch writes).
 std::vector<LevelFlag> all_level_unlocks();
 // All 32 level flags, each season's seven unlocks followed by its finished flag.

@@ -83,6 +83,10 @@ void GUI_Controller::LockedLevelButton(int levelID) {
         return;
     }
     if (AndroidNativeSound* s = sound()) s->Access_Denied();
+    // Its padlock shakes, where the scene gave it one.
+    const std::string lock = progress::level_button_name(levelID) + "_Lock";
+    if (kvx::Object* padlock = engine().find_object(lock))
+        engine().send_message(*padlock, "Shake", {}, kvx::Receiver::Optional);
 }
 
 void GUI_Controller::Level2_button() {

@@ -7,6 +7,8 @@
 #include "audio/audioFootsteps.h"
 #include "audio/musicSwitcher.h"
 #include "audio/playAudioAtPoint.h"
+#include "content/level_file.h"
+#include "content/level_scene.h"
 #include "game_app.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
@@ -157,4 +159,38 @@ TEST_F(SceneAudioTest, TheCemeteryLevelsHaveTheirOwnMusic) {
               "level_music_cemetery.ogg");
     ASSERT_NE(find("playAudioHorrorGate"), nullptr);
     no_audio_complaints();
+}
+
+// The distant bird and gate sound from over their own maze, not from a point far outside it.
+TEST_F(SceneAudioTest, TheBirdAndTheGateSoundFromWithinTheirLevel) {
+    struct Case {
+        int level;
+        const char* trigger;
+    };
+    for (const Case c : {Case{7, "playAudioBird"}, Case{25, "playAudioHorrorGate"}}) {
+        SCOPED_TRACE(c.trigger);
+        app.start();
+        ASSERT_TRUE(app.engine().load_now(c.level));
+        app.frames(2);
+        kvx::Object* t = find(c.trigger);
+        ASSERT_NE(t, nullptr);
+        const playAudioAtPoint& p = *t->get<playAudioAtPoint>();
+        const kvx::Vec3 at =
+            std::string(c.trigger) == "playAudioBird" ? p.birdPoint : p.horrorGatePoint;
+        const content::LevelFileResult file = content::load_level_file(
+            content::default_levels_dir() + app.engine().active_scene_name() + ".lvl");
+        ASSERT_TRUE(file) << file.error;
+        const content::LevelFile& level = *file.level;
+        EXPECT_GE(at.x, 0.0f);
+        EXPECT_LE(at.x, level.cell_size * static_cast<float>(level.columns));
+        EXPECT_GE(at.z, 0.0f);
+        EXPECT_LE(at.z, level.cell_size * static_cast<float>(level.rows));
+        EXPECT_GT(at.y, 0.0f);
+        EXPECT_LT(at.y, level.wall_height + 10.0f);
+        // Played, the one-shot stands there.
+        app.engine().dispatch_trigger(*t, kvx::TriggerContact{{}, {}, "Player"}, true);
+        kvx::Object* shot = find("One shot audio");
+        ASSERT_NE(shot, nullptr);
+        EXPECT_EQ(shot->position(), at);
+    }
 }

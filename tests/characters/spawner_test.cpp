@@ -10,9 +10,11 @@
 
 #include "characters/instCharacterK3.h"
 #include "content/character_spawn_rig.h"
+#include "platform/audio/audio_source.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
 #include "roster_fixture.h"
+#include "support/audio_clips.h"
 
 using namespace characters_test;
 using content::CharacterModel;
@@ -183,6 +185,16 @@ TEST_F(SpawnerTest, TheThirdMonsterSpeaksWithTheChickenClipsEvery8To11Seconds) {
         EXPECT_LE(whole, 11.0);
         EXPECT_NEAR(gap, whole, frame + 1e-9);
     }
+}
+
+TEST_F(SpawnerTest, AVoiceStillSoundingOnTheSourceKeepsTheNextCyclesQuiet) {
+    build();
+    // A long clip already sounding on the spawner's own source: no voice over it.
+    kvx::AudioSource& source = spawner->object().add<kvx::AudioSource>();
+    source.play_once(test_support::clip_of("long_voice.ogg", 25.0));
+    collect_voices(40.0);
+    ASSERT_FALSE(voices.empty());
+    EXPECT_GE(voices[0].first, 25.0);
 }
 
 TEST_F(SpawnerTest, ACharacterWithoutClipsIsReportedAndStaysSilent) {

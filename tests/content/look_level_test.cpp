@@ -122,10 +122,10 @@ protected:
                 out.push_back(l.text);
         return out;
     }
-    void enter_look_level() {
+    void enter_look_level(const char* text = kLookLevel) {
         dir_ = fs::temp_directory_path() / ("kvx3_look_" + std::to_string(::getpid()));
         fs::create_directories(dir_);
-        std::ofstream(dir_ / "level3_s01.lvl", std::ios::binary) << kLookLevel;
+        std::ofstream(dir_ / "level3_s01.lvl", std::ios::binary) << text;
         content::register_level_scene(engine(), 3, dir_.string() + "/");
         app.start();
         ASSERT_TRUE(engine().load_now(3));
@@ -257,6 +257,40 @@ TEST_F(LevelLookTest, StartLineAndExitLieAcrossTheWayThrough) {
     EXPECT_GT(std::abs(post_x[0]), 1.0f);
     EXPECT_NE(object("finishTexture").get<kvx::Shape>(), nullptr);
     EXPECT_NE(engine().find_object("Exit_look_light")->get<kvx::Light>(), nullptr);
+}
+
+// A start line on a junction: the player comes to it from the north, so it lies east-west and
+// its two posts stand at the corridor's sides, not in the way.
+TEST_F(LevelLookTest, TheStartLinesPostsStandBesideTheWayThePlayerComes) {
+    enter_look_level(R"(
+scene level3_s01
+theme spring
+startPointsNumber 300
+pointSlowerNumber 10
+facing south
+
+grid
+#######
+###P###
+###.###
+#..S..#
+###.###
+###E###
+#######
+end
+)");
+    ASSERT_EQ(errors(), std::vector<std::string>{});
+    kvx::Object& look = object("StartLine_look");
+    const kvx::Vec3 centre = object("StartLine").position();
+    int posts = 0;
+    for (kvx::Shape* s : look.get_all<kvx::Shape>()) {
+        if (s->shape != kvx::ShapeKind::Cylinder) continue;
+        const kvx::Vec3 at = look.transform_point(s->offset) - centre;
+        EXPECT_GT(std::abs(at.x), 1.0f) << "a post in the corridor";
+        EXPECT_NEAR(at.z, 0.0f, 1e-3f);
+        ++posts;
+    }
+    EXPECT_EQ(posts, 2);
 }
 
 // Coins, flowers and mushrooms turn with their pick-up behaviour and sparkle; the effects the

@@ -212,3 +212,19 @@ TEST_F(ShippedLevels, TheTutorialHasItsHintsAndTheEnemyFlyPast) {
 }
 
 }  // namespace
+
+// Each of the five special places stands once in the game, where the player can walk to it.
+TEST_F(ShippedLevels, EverySpecialPlaceOfTheAchievementsIsInOneLevelWithinReach) {
+    std::map<std::string, int> found;
+    for (const LevelFile& level : levels()) {
+        for (const content::PlacedItem* item : level.items_of(ItemKind::Achievement)) {
+            SCOPED_TRACE(level.file_name + " " + item->text("place"));
+            ++found[item->text("place")];
+            EXPECT_TRUE(content::floor_distance(level, level.player_column, level.player_row,
+                                                item->column, item->row));
+        }
+    }
+    const std::map<std::string, int> each_once{
+        {"love", 1}, {"mechanic", 1}, {"mines", 1}, {"gotTime", 1}, {"secret2", 1}};
+    EXPECT_EQ(found, each_once);
+}

@@ -77,9 +77,24 @@ TEST_P(LevelLook, EveryPanelsButtonsAreReachableOverTheHud) {
         const bool end =
             std::string(panel) == "Popup_EndLab" || std::string(panel) == "popup_1000gold";
         object("onscreenGui").set_active(!end);
+        app.seconds(1.1);  // past the panel's fade-in (the end panel's waits for the camera)
         expect_front_panel_usable(e(), canvas(), p);
         p.set_active(false);
     }
+}
+
+// The continue button of the zero-points panel may bring the no-internet panel up over it: that
+// one must be in front, its button reachable, the zero-points panel's covered.
+TEST_P(LevelLook, TheNoInternetPanelComesInFrontOfTheZeroPointsPanel) {
+    object("gui_zeropoints").set_active(true);
+    object("GUI_Menu_NoInternet").set_active(true);
+    app.frames(20);
+    const kvx::Rect close =
+        object("Button_NoInternet_Close").get<kvx::RectTransform>()->screen_rect();
+    EXPECT_EQ(hit(canvas(), close.center()), &object("Button_NoInternet_Close"));
+    const kvx::Rect go_on =
+        object("Button_ZeroPoints_Continue").get<kvx::RectTransform>()->screen_rect();
+    EXPECT_NE(hit(canvas(), go_on.center()), &object("Button_ZeroPoints_Continue"));
 }
 
 TEST_P(LevelLook, SpritesExistAndTextsAreIds) {

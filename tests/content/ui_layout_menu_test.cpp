@@ -83,7 +83,7 @@ TEST_P(MenuLook, EveryPanelsControlsAreOnScreenAndReachable) {
                 else
                     ASSERT_TRUE(o->get<kvx::Button>() && o->get<kvx::Button>()->click()) << s;
             }
-            fresh.frames(2);
+            fresh.frames(20);  // past the panels' fade-in
         }
         kvx::Object* front = en.find_object(p.front);
         ASSERT_NE(front, nullptr);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "level_fixture.h"
+#include "progress/level_keys.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
 
@@ -132,6 +133,7 @@ TEST_F(ExitTest, FinishStepsInOrder) {
         "set SumPoints=190",
         "set Level2_S01_score=l2s01unlock",
         "GPautentication.UpdateLeaderboardsEndLevel SumPoints=190",
+        "set BestStars_Level1_S01=3",
     };
     EXPECT_EQ(trace(), expected);
 
@@ -334,6 +336,35 @@ TEST_F(ExitTest, ASecondEntryBanksNothing) {
     EXPECT_EQ(store.get_int(keys::SumPoints), 105);
     frames(30, kFrame);
     EXPECT_EQ(count(trace(), "event game_finish1star"), 1);  // and one star sequence
+}
+
+// The level grid's best stars: written when a run beats the stored count, never lowered.
+TEST_F(ExitTest, BestStarsAreKeptOnlyWhenARunBeatsThem) {
+    struct Run {
+        int id;
+        int32_t points;
+        int stored_after;  // 0: still absent
+        bool written;
+    };
+    const Run runs[] = {
+        {10, -1, 0, false},                       // no star: nothing kept
+        {10, 150, 2, true},  {10, 50, 2, false},  // one star does not lower two
+        {10, 150, 2, false}, {10, 200, 3, true},
+        {10, 120, 3, false}, {3, 20, 1, true},  // another level keeps its own
+    };
+    for (const Run& r : runs) {
+        SCOPED_TRACE(std::to_string(r.id) + " with " + std::to_string(r.points));
+        enter(r.id);
+        trace();
+        finish_with(r.points);
+        const std::string key = keys::best_stars(r.id);
+        EXPECT_EQ(count(trace(), "set " + key + "=" + std::to_string(r.stored_after)),
+                  r.written ? 1 : 0);
+        EXPECT_EQ(store.has_key(key), r.stored_after > 0);
+        EXPECT_EQ(store.get_int(key), r.stored_after);
+    }
+    EXPECT_EQ(store.get_int("BestStars_Level2_S02"), 3);
+    EXPECT_EQ(store.get_int("BestStars_Level3_S01"), 1);
 }
 
 TEST_F(ExitTest, OnlyThePlayerFinishes) {

@@ -270,8 +270,8 @@ struct UiRenderer::State {
         }
         if (const Text* t = o.get<Text>()) {
             const Canvas* canvas = rt.canvas();
-            const float px =
-                t->font_size * (canvas ? canvas->scale() : 1.0f) * std::min(to_frame.x, to_frame.y);
+            const float px = t->font_size * (canvas ? canvas->scale() : 1.0f) *
+                             std::min(to_frame.x, to_frame.y) * rt.total_scale().y;
             const TextAlign align = t->align == Text::Align::Left    ? TextAlign::Left
                                     : t->align == Text::Align::Right ? TextAlign::Right
                                                                      : TextAlign::Center;

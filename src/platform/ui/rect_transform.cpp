@@ -30,13 +30,41 @@ const Canvas* RectTransform::canvas() const {
     return nullptr;
 }
 
-Rect RectTransform::canvas_rect() const {
+Rect RectTransform::placed(Vec2& total) const {
+    total = Vec2(1.0f);
     if (const Canvas* c = object().get<Canvas>()) return root_rect(engine(), c);
+    Rect parent = root_rect(engine(), nullptr);
+    Vec2 inherited(1.0f);
     for (const Object* o = object().parent(); o; o = o->parent()) {
-        if (const Canvas* c = o->get<Canvas>()) return rect_in(root_rect(engine(), c));
-        if (const auto* rt = o->get<RectTransform>()) return rect_in(rt->canvas_rect());
+        if (const Canvas* c = o->get<Canvas>()) {
+            parent = root_rect(engine(), c);
+            break;
+        }
+        if (const auto* rt = o->get<RectTransform>()) {
+            parent = rt->placed(inherited);
+            break;
+        }
     }
-    return rect_in(root_rect(engine(), nullptr));
+    // As rect_in, with the fixed sizes and offsets drawn at the ancestors' scale, and then the
+    // whole scaled about the pivot.
+    const Vec2 a0 = parent.min() + anchor_min * parent.size();
+    const Vec2 a1 = parent.min() + anchor_max * parent.size();
+    const Vec2 extent = ((a1 - a0) + size * inherited) * scale;
+    const Vec2 pivot_at = a0 + (a1 - a0) * pivot + anchored_position * inherited;
+    const Vec2 corner = pivot_at - pivot * extent;
+    total = inherited * scale;
+    return {corner.x, corner.y, extent.x, extent.y};
+}
+
+Rect RectTransform::canvas_rect() const {
+    Vec2 total;
+    return placed(total);
+}
+
+Vec2 RectTransform::total_scale() const {
+    Vec2 total;
+    placed(total);
+    return total;
 }
 
 Rect RectTransform::screen_rect() const {

@@ -22,6 +22,9 @@ public:
     Vec2 pivot{0.5f, 0.5f};
     Vec2 anchored_position{0.0f, 0.0f};
     Vec2 size{100.0f, 100.0f};
+    // Drawn (and touched) scaled about its pivot, with everything inside it: for short
+    // animations; the layout above stays as it is.
+    Vec2 scale{1.0f, 1.0f};
 
     // This element inside the given parent rectangle.
     Rect rect_in(const Rect& parent) const;
@@ -30,9 +33,15 @@ public:
     // In screen pixels, origin bottom-left (the space of touches).
     Rect screen_rect() const;
     bool contains_screen_point(Vec2 point) const { return screen_rect().contains(point); }
+    // Its own scale times its ancestors' (what text inside it is drawn at).
+    Vec2 total_scale() const;
 
     // The canvas this element is drawn on (nearest ancestor, or its own object); null if none.
     const Canvas* canvas() const;
+
+private:
+    // The canvas rectangle, and the scale it and its ancestors are drawn at.
+    Rect placed(Vec2& total) const;
 };
 
 }  // namespace kvx
