@@ -9,6 +9,8 @@
 #include <GLES3/gl3.h>
 #include <benchmark/benchmark.h>
 
+#include <sys/resource.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +33,14 @@ int g_width = 1280;
 int g_height = 720;
 double g_quad_ms = 0.0;  // the baseline of this run, once measured
 
+// CPU time of the whole process (every rasteriser thread), in milliseconds.
+double process_cpu_ms() {
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+    return ms(u.ru_utime) + ms(u.ru_stime);
+}
+
 std::string textures_dir() {
     return std::string(KVX3_ASSETS_DIR) + "/textures";
 }
@@ -43,11 +53,13 @@ kvx3::AppOptions memory_options() {
     return o;
 }
 
-// Milliseconds per frame of `draw` over the benchmark's iterations, finishing every frame.
+// Milliseconds per frame of `draw` over the benchmark's iterations, finishing every frame; the
+// counter `cpu_ms` is the process's CPU time per frame, every rasteriser thread's included.
 template <class Draw>
 double timed_frames(benchmark::State& state, Draw draw) {
     draw();
     glFinish();
+    const double cpu0 = process_cpu_ms();
     double total = 0.0;
     int64_t frames = 0;
     for (auto _ : state) {
@@ -58,6 +70,7 @@ double timed_frames(benchmark::State& state, Draw draw) {
                      .count();
         ++frames;
     }
+    if (frames) state.counters["cpu_ms"] = (process_cpu_ms() - cpu0) / static_cast<double>(frames);
     return frames ? total / static_cast<double>(frames) : 0.0;
 }
 
@@ -72,6 +85,7 @@ void stats_counters(benchmark::State& state, const kvx::SceneRenderer& renderer)
     state.counters["culled"] = stats.culled;
     state.counters["draw_calls"] = stats.draw_calls;
     state.counters["samples"] = stats.samples;
+    state.counters["shadow_casters"] = stats.shadow_casters;
 }
 
 // One textured plane filling the view, lit by the sun, in fog: every pixel shaded once.
@@ -202,6 +216,22 @@ void BM_BusiestLevelDraw(benchmark::State& state) {
     if (g_quad_ms > 0.0) state.counters["vs_quad"] = ms / g_quad_ms;
 }
 BENCHMARK(BM_BusiestLevelDraw)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
+
+// High quality multisampled even on a rasteriser that runs on the CPU (which the renderer
+// leaves out there by itself): what multisampling costs.
+void BM_BusiestLevelDrawMultisampled(benchmark::State& state) {
+    BusiestLevel level(static_cast<int>(state.range(0)));
+    if (!level.ready()) {
+        state.SkipWithError(level.error.c_str());
+        return;
+    }
+    level.renderer->set_multisampling(kvx::SceneRenderer::Multisampling::Always);
+    const double ms = timed_frames(state, [&] { level.draw(); });
+    stats_counters(state, *level.renderer);
+    screen_counters(state);
+    if (g_quad_ms > 0.0) state.counters["vs_quad"] = ms / g_quad_ms;
+}
+BENCHMARK(BM_BusiestLevelDrawMultisampled)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Takes --screen=WxH out of the arguments before the benchmark library sees them.
 bool take_screen_flag(int& argc, char** argv) {

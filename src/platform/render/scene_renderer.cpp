@@ -246,6 +246,7 @@ struct SceneRenderer::State {
     std::array<RenderTarget, 2> targets;
     bool filters_usable = true;
     bool multisample_usable = true;
+    bool software = false;  // a rasteriser on the CPU, where multisampling costs a third more
     ShadowMap shadow_map;
     bool shadows_usable = true;
     GLuint blob_texture = 0;
@@ -380,6 +381,10 @@ bool SceneRenderer::init(std::string* error) {
     s->primitives[ShapeKind::Cylinder] = upload(make_cylinder());
     s->primitives[ShapeKind::Cone] = upload(make_cone());
     glGenBuffers(1, &s->instance_buffer);
+    const auto* renderer_name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer_name ? renderer_name : "";
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (name.find(cpu) != std::string::npos) s->software = true;
     glGenBuffers(1, &s->shadow_instance_buffer);
     s->blob_texture = make_blob_texture();
     glGenSamplers(1, &s->cheap_sampler);
@@ -483,12 +488,15 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     // multisampling at high quality; else straight into the caller's frame.
     int scene_w = width, scene_h = height;
     bool own_target = false;
-    if (!passes.empty() || (high && s.multisample_usable)) {
+    const bool multisample = high && s.multisample_usable &&
+                             (multisampling_ == Multisampling::Always ||
+                              (multisampling_ == Multisampling::Auto && !s.software));
+    if (!passes.empty() || multisample) {
         if (!passes.empty() && !high) {
             scene_w = std::max(1, width / 2);
             scene_h = std::max(1, height / 2);
         }
-        const int samples = high && s.multisample_usable ? kSamples : 0;
+        const int samples = multisample ? kSamples : 0;
         own_target = s.targets[0].ensure(scene_w, scene_h, samples, true) &&
                      (passes.size() < 2 || s.targets[1].ensure(scene_w, scene_h, 0, false));
         if (!own_target) {
@@ -650,20 +658,19 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     glDisable(GL_DEPTH_TEST);
 
     if (own_target) {
-        s.targets[0].resolve();
         if (passes.empty()) {
-            // Multisampled without filters: the resolved picture goes to the caller as it is.
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, s.targets[0].framebuffer());
-            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, caller_fb);
-            glBlitFramebuffer(0, 0, scene_w, scene_h, 0, 0, width, height, GL_COLOR_BUFFER_BIT,
-                              GL_NEAREST);
-            if (glGetError() != GL_NO_ERROR) {
-                // The caller's frame takes no copy (multisampled, another format): from the next
-                // frame on, draw into it directly.
-                engine.log().warning("multisampling is off: the frame cannot take a copy");
-                s.multisample_usable = false;
+            // Multisampled without filters: resolved straight into the caller's frame, else
+            // through the target's own texture.
+            if (!s.targets[0].copy_into(caller_fb, width, height)) {
+                s.targets[0].resolve();
+                if (!s.targets[0].copy_into(caller_fb, width, height, true)) {
+                    // The caller's frame takes no copy: from the next frame on, draw into it.
+                    engine.log().warning("multisampling is off: the frame cannot take a copy");
+                    s.multisample_usable = false;
+                }
             }
         } else {
+            s.targets[0].resolve();
             apply_filters(engine, passes, caller_fb, width, height, scene_w, scene_h);
         }
     }
@@ -703,11 +710,15 @@ bool SceneRenderer::draw_shadow_map(Engine& engine, const Vec3& sun_direction, f
 
     const Frustum sun_frustum = Frustum::from_view_proj(s.sun.view_proj);
     collect_shapes(engine, centre, &s.shadow_draws, &sun_frustum);
+    // See-through solids cast too: a wall faded out of the camera's way keeps its shadow.
+    const std::array<const std::vector<Batch>*, 2> casters{&s.shadow_draws.opaque,
+                                                            &s.shadow_draws.transparent};
     s.shadow_instances.clear();
-    for (const Batch& b : s.shadow_draws.opaque)
-        if (b.key.casts_shadow && !b.key.additive)
-            s.shadow_instances.insert(s.shadow_instances.end(), b.instances.begin(),
-                                      b.instances.end());
+    for (const auto* list : casters)
+        for (const Batch& b : *list)
+            if (b.key.casts_shadow)
+                s.shadow_instances.insert(s.shadow_instances.end(), b.instances.begin(),
+                                          b.instances.end());
     upload_instances(s.shadow_instance_buffer, s.shadow_instances);
 
     s.shadow_map.bind_for_drawing();
@@ -720,20 +731,21 @@ bool SceneRenderer::draw_shadow_map(Engine& engine, const Vec3& sun_direction, f
     glUseProgram(s.shadow);
     glUniformMatrix4fv(s.shadow_view_proj, 1, GL_FALSE, &s.sun.view_proj[0][0]);
     size_t base = 0;
-    for (const Batch& b : s.shadow_draws.opaque) {
-        if (!b.key.casts_shadow || b.key.additive) continue;
-        const size_t at = base;
-        base += b.instances.size();
-        const GpuMesh* mesh = s.mesh_for(b, engine.log());
-        if (!mesh || mesh->index_count == 0) continue;
-        glBindVertexArray(mesh->vao);
-        glBindBuffer(GL_ARRAY_BUFFER, s.shadow_instance_buffer);
-        bind_instances(at);
-        glDrawElementsInstanced(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr,
-                                static_cast<GLsizei>(b.instances.size()));
-        ++stats_.shadow_draw_calls;
-        stats_.shadow_casters += static_cast<int>(b.instances.size());
-    }
+    for (const auto* list : casters)
+        for (const Batch& b : *list) {
+            if (!b.key.casts_shadow) continue;
+            const size_t at = base;
+            base += b.instances.size();
+            const GpuMesh* mesh = s.mesh_for(b, engine.log());
+            if (!mesh || mesh->index_count == 0) continue;
+            glBindVertexArray(mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.shadow_instance_buffer);
+            bind_instances(at);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            ++stats_.shadow_draw_calls;
+            stats_.shadow_casters += static_cast<int>(b.instances.size());
+        }
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindVertexArray(0);
     return true;

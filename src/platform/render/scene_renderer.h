@@ -15,8 +15,8 @@ class Engine;
 // Draws the loaded scene as its main camera sees it: every visible Shape, lit by the scene's sun
 // and point lights, in its RenderEnvironment's sky and fog, with the particle effects, then the
 // main camera's image filters. At high quality (level 3 and up) the sun casts shadows from a
-// shadow map and the frame is multisampled; at low quality figures get blob shadows and the
-// light is cheaper (no shine, one point light). Needs a current GL ES 3.0 context for every call; draws into the
+// shadow map and the frame is multisampled (see Multisampling); at low quality figures get blob
+// shadows and the light is cheaper (no shine, one point light). Needs a current GL ES 3.0 context for every call; draws into the
 // framebuffer bound when draw() is called.
 class SceneRenderer {
 public:
@@ -25,6 +25,11 @@ public:
     ~SceneRenderer();
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
+
+    // Multisampling at high quality: Auto where the GPU does it (not on a rasteriser that runs
+    // on the CPU, where it costs half as much again as the rest of the frame), or always, or never.
+    enum class Multisampling { Auto, Always, Never };
+    void set_multisampling(Multisampling m) { multisampling_ = m; }
 
     // Compiles the shaders; false with the reason when the context cannot run them.
     bool init(std::string* error);
@@ -59,6 +64,7 @@ private:
     std::string textures_dir_;
     std::unique_ptr<State> state_;
     Stats stats_;
+    Multisampling multisampling_ = Multisampling::Auto;
 };
 
 }  // namespace kvx

@@ -125,10 +125,11 @@ void main() {
         for (int i = 0; i < u_point_count; ++i) {
             vec3 d = u_point_position[i].xyz - v_world;
             float r = max(u_point_position[i].w, 1e-3);
-            float dist = length(d);
-            float k = clamp(1.0 - (dist * dist) / (r * r), 0.0, 1.0);
+            float dist2 = dot(d, d);
+            if (dist2 >= r * r) continue;  // out of its reach: most of the frame
+            float k = 1.0 - dist2 / (r * r);
             k *= k;
-            vec3 ld = d / max(dist, 1e-4);
+            vec3 ld = d * inversesqrt(max(dist2, 1e-8));
             float nd = max(dot(n, ld), 0.0);
             light += u_point_colour[i] * nd * k;
 #ifdef SHADOWS
