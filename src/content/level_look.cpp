@@ -565,6 +565,7 @@ private:
         Shape& s = shape(look, ShapeKind::Plane, {cell() * 0.96f, 1.0f, cell() * 0.96f},
                          {0.85f, 0.95f, 1.0f, 0.75f}, {0.0f, 0.012f, 0.0f});
         textured(s, "ice", tiles(cell(), cell()));
+        s.casts_shadow = false;  // a skin on the floor
     }
 
     void trapdoor(Object& o) {
@@ -662,8 +663,10 @@ private:
         for (int i = 0; i < 4; ++i) {
             const Vec3 at{static_cast<float>(i) * 9.0f - 13.5f, 0.4f * static_cast<float>(i % 2),
                           static_cast<float>((i * 7) % 5) * 3.0f - 6.0f};
-            shape(look, ShapeKind::Sphere, {7.0f, 2.0f, 4.5f}, colour, at);
-            shape(look, ShapeKind::Sphere, {4.0f, 2.4f, 3.5f}, colour, at + Vec3(1.8f, 0.6f, 0.4f));
+            // Sky, not the maze's: they cast no shadow on it.
+            shape(look, ShapeKind::Sphere, {7.0f, 2.0f, 4.5f}, colour, at).casts_shadow = false;
+            shape(look, ShapeKind::Sphere, {4.0f, 2.4f, 3.5f}, colour, at + Vec3(1.8f, 0.6f, 0.4f))
+                .casts_shadow = false;
         }
     }
 
