@@ -32,6 +32,7 @@ namespace {
 int g_width = 1280;
 int g_height = 720;
 double g_quad_ms = 0.0;  // the baseline of this run, once measured
+double g_quad_cpu_ms = 0.0;
 
 // CPU time of the whole process (every rasteriser thread), in milliseconds.
 double process_cpu_ms() {
@@ -54,9 +55,10 @@ kvx3::AppOptions memory_options() {
 }
 
 // Milliseconds per frame of `draw` over the benchmark's iterations, finishing every frame; the
-// counter `cpu_ms` is the process's CPU time per frame, every rasteriser thread's included.
+// counter `cpu_ms` is the process's CPU time per frame, every rasteriser thread's included (on
+// a busy machine it varies less than the time on the clock). `cpu_out`: that CPU time.
 template <class Draw>
-double timed_frames(benchmark::State& state, Draw draw) {
+double timed_frames(benchmark::State& state, Draw draw, double* cpu_out = nullptr) {
     draw();
     glFinish();
     const double cpu0 = process_cpu_ms();
@@ -70,7 +72,9 @@ double timed_frames(benchmark::State& state, Draw draw) {
                      .count();
         ++frames;
     }
-    if (frames) state.counters["cpu_ms"] = (process_cpu_ms() - cpu0) / static_cast<double>(frames);
+    const double cpu = frames ? (process_cpu_ms() - cpu0) / static_cast<double>(frames) : 0.0;
+    state.counters["cpu_ms"] = cpu;
+    if (cpu_out) *cpu_out = cpu;
     return frames ? total / static_cast<double>(frames) : 0.0;
 }
 
@@ -124,10 +128,13 @@ void BM_FullScreenQuad(benchmark::State& state) {
         state.SkipWithError(error.c_str());
         return;
     }
-    g_quad_ms = timed_frames(state, [&] {
-        gl->bind();
-        renderer.draw(engine, g_width, g_height);
-    });
+    g_quad_ms = timed_frames(
+        state,
+        [&] {
+            gl->bind();
+            renderer.draw(engine, g_width, g_height);
+        },
+        &g_quad_cpu_ms);
     stats_counters(state, renderer);
     screen_counters(state);
 }
@@ -202,6 +209,12 @@ void BM_BusiestLevelUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_BusiestLevelUpdate)->Unit(benchmark::kMillisecond);
 
+// The level frame over the quad frame of this run: by the clock and by CPU time.
+void quad_counters(benchmark::State& state, double ms, double cpu_ms) {
+    if (g_quad_ms > 0.0) state.counters["vs_quad"] = ms / g_quad_ms;
+    if (g_quad_cpu_ms > 0.0) state.counters["cpu_vs_quad"] = cpu_ms / g_quad_cpu_ms;
+}
+
 // Arg: quality level (3 high, 2 low). `vs_quad`: this frame over BM_FullScreenQuad's.
 void BM_BusiestLevelDraw(benchmark::State& state) {
     BusiestLevel level(static_cast<int>(state.range(0)));
@@ -209,11 +222,12 @@ void BM_BusiestLevelDraw(benchmark::State& state) {
         state.SkipWithError(level.error.c_str());
         return;
     }
-    const double ms = timed_frames(state, [&] { level.draw(); });
+    double cpu = 0.0;
+    const double ms = timed_frames(state, [&] { level.draw(); }, &cpu);
     stats_counters(state, *level.renderer);
     screen_counters(state);
     state.counters["level"] = busiest_level();
-    if (g_quad_ms > 0.0) state.counters["vs_quad"] = ms / g_quad_ms;
+    quad_counters(state, ms, cpu);
 }
 BENCHMARK(BM_BusiestLevelDraw)->Arg(3)->Arg(2)->Unit(benchmark::kMillisecond);
 
@@ -226,10 +240,11 @@ void BM_BusiestLevelDrawMultisampled(benchmark::State& state) {
         return;
     }
     level.renderer->set_multisampling(kvx::SceneRenderer::Multisampling::Always);
-    const double ms = timed_frames(state, [&] { level.draw(); });
+    double cpu = 0.0;
+    const double ms = timed_frames(state, [&] { level.draw(); }, &cpu);
     stats_counters(state, *level.renderer);
     screen_counters(state);
-    if (g_quad_ms > 0.0) state.counters["vs_quad"] = ms / g_quad_ms;
+    quad_counters(state, ms, cpu);
 }
 BENCHMARK(BM_BusiestLevelDrawMultisampled)->Arg(3)->Unit(benchmark::kMillisecond);
 

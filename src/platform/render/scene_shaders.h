@@ -99,8 +99,12 @@ float sunlit() {
 #endif
 out vec4 o_colour;
 void main() {
-    vec4 base = v_colour * (u_has_top && v_top > 0.5 ? texture(u_top_texture, v_uv)
-                                                      : texture(u_texture, v_uv));
+    // Uniform first: a batch without a top texture reads one texture, never both.
+    vec4 base = v_colour;
+    if (u_has_top)
+        base *= v_top > 0.5 ? texture(u_top_texture, v_uv) : texture(u_texture, v_uv);
+    else
+        base *= texture(u_texture, v_uv);
     vec3 rgb = base.rgb;
     vec3 to_eye = u_eye - v_world;
     float distance = length(to_eye);
@@ -132,10 +136,6 @@ void main() {
             vec3 ld = d * inversesqrt(max(dist2, 1e-8));
             float nd = max(dot(n, ld), 0.0);
             light += u_point_colour[i] * nd * k;
-#ifdef SHADOWS
-            if (nd > 0.0)
-                shine += u_point_colour[i] * k * pow(max(dot(n, normalize(ld + v)), 0.0), 32.0);
-#endif
         }
         rgb = rgb * mix(light, vec3(1.0), v_emission);
 #ifdef SHADOWS
