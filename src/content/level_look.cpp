@@ -246,7 +246,7 @@ private:
             o.add<kvx::BlobShadow>().radius = radius;
         };
         for (const auto& o : e_.objects())
-            if (o->alive() && o->tag() == "Player") blob(*o, 0.45f);
+            if (o->alive() && o->tag() == "Player") blob(*o, 0.5f);
         for (Object* o : placed) {
             switch (o->get<LevelMarker>()->kind()) {
                 case ItemKind::Enemy:

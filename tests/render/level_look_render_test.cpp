@@ -170,11 +170,18 @@ TEST_F(LevelOneDrawn, WallsShadeThePathAtHighQuality) {
     EXPECT_EQ(renderer->stats().shadow_casters, 0);
     EXPECT_LT(high.luma() * 10, low.luma() * 8) << "no shadow at the wall's foot";
 
-    // Blob shadows at low quality, under the pick-ups in view.
-    int blobs = 0;
-    for (const auto& o : engine().objects())
-        if (o->active_in_hierarchy() && o->get<kvx::BlobShadow>()) ++blobs;
-    EXPECT_GT(blobs, 0);
+    // Blob shadows for low quality: under every character and the pick-ups.
+    int characters = 0, pickups = 0;
+    for (const auto& o : engine().objects()) {
+        if (o->tag() == "Player") {
+            ++characters;
+            EXPECT_NE(o->get<kvx::BlobShadow>(), nullptr) << o->name();
+        } else if (o->name().rfind("Coin_", 0) == 0 && o->get<kvx::BlobShadow>()) {
+            ++pickups;
+        }
+    }
+    EXPECT_GT(characters, 0);
+    EXPECT_GT(pickups, 0);
 }
 
 }  // namespace

@@ -10,7 +10,7 @@ class BlobShadow : public Component {
 public:
     float radius = 0.4f;    // metres
     float ground = 0.0f;    // world height of the ground it lies on
-    float darkness = 0.5f;  // 0 to 1, at its centre
+    float darkness = 0.6f;  // 0 to 1, at its centre
     bool enabled = true;
 };
 

@@ -164,7 +164,7 @@ bool build_solid(SolidProgram& p, const char* header, std::string* why) {
     return true;
 }
 
-// White with an alpha that falls smoothly from the middle to nothing at the rim.
+// White with an alpha that is full in the middle and falls smoothly to nothing at the rim.
 GLuint make_blob_texture() {
     constexpr int n = 32;
     std::vector<unsigned char> px(static_cast<size_t>(n * n * 4), 255);
@@ -172,7 +172,8 @@ GLuint make_blob_texture() {
         for (int x = 0; x < n; ++x) {
             const float dx = (static_cast<float>(x) + 0.5f) / n * 2.0f - 1.0f;
             const float dy = (static_cast<float>(y) + 0.5f) / n * 2.0f - 1.0f;
-            const float t = clamp01(1.0f - std::sqrt(dx * dx + dy * dy));
+            // Full from the middle to 40 % out, then a soft fall to the rim.
+            const float t = clamp01((1.0f - std::sqrt(dx * dx + dy * dy)) / 0.6f);
             px[static_cast<size_t>((y * n + x) * 4 + 3)] =
                 static_cast<unsigned char>(std::lround(255.0f * t * t * (3.0f - 2.0f * t)));
         }
