@@ -598,6 +598,7 @@ TEST_F(SceneRender, ShadowsAndMultisamplingFollowTheQuality) {
         int blobs;
         bool samples;
     };
+    std::vector<Rgb> seen;
     for (const Case c : {Case{2, SceneRenderer::Multisampling::Always, 1, false},
                          Case{3, SceneRenderer::Multisampling::Always, 0, true},
                          Case{3, SceneRenderer::Multisampling::Never, 0, false}}) {
@@ -610,7 +611,11 @@ TEST_F(SceneRender, ShadowsAndMultisamplingFollowTheQuality) {
         if (c.blobs) {
             EXPECT_LT(centre(px).r + 40, at(px, 2, 2).r);
         }
+        seen.push_back(centre(px));
     }
+    // The multisampled picture reaches the frame as the plain one does.
+    EXPECT_NEAR(seen[1].r, seen[2].r, 3);
+    EXPECT_NEAR(seen[1].g, seen[2].g, 3);
     // A hidden shape casts nothing; a visible one, solid or see-through, darkens the ground
     // under it from the sun.
     engine.quality_level = 3;

@@ -100,15 +100,11 @@ void RenderTarget::resolve() const {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
-bool RenderTarget::copy_into(unsigned framebuffer, int width, int height, bool resolved) const {
-    while (glGetError() != GL_NO_ERROR) {
-    }
+void RenderTarget::copy_into(unsigned framebuffer, int width, int height, bool resolved) const {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_ && !resolved ? msaa_fbo_ : fbo_);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-    const bool ok = glGetError() == GL_NO_ERROR;
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    return ok;
 }
 
 }  // namespace kvx

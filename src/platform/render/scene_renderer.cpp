@@ -247,6 +247,9 @@ struct SceneRenderer::State {
     std::array<RenderTarget, 2> targets;
     bool filters_usable = true;
     bool multisample_usable = true;
+    // How the multisampled picture reaches the caller's frame, found out once (asking the
+    // driver for errors every frame stalls a browser): straight, or through our own texture.
+    enum class Copy { Unknown, Straight, ThroughTexture } copy = Copy::Unknown;
     bool software = false;  // a rasteriser on the CPU, where multisampling costs a third more
     ShadowMap shadow_map;
     bool shadows_usable = true;
@@ -660,16 +663,7 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
 
     if (own_target) {
         if (passes.empty()) {
-            // Multisampled without filters: resolved straight into the caller's frame, else
-            // through the target's own texture.
-            if (!s.targets[0].copy_into(caller_fb, width, height)) {
-                s.targets[0].resolve();
-                if (!s.targets[0].copy_into(caller_fb, width, height, true)) {
-                    // The caller's frame takes no copy: from the next frame on, draw into it.
-                    engine.log().warning("multisampling is off: the frame cannot take a copy");
-                    s.multisample_usable = false;
-                }
-            }
+            copy_to_frame(engine, caller_fb, width, height);
         } else {
             s.targets[0].resolve();
             apply_filters(engine, passes, caller_fb, width, height, scene_w, scene_h);
@@ -683,6 +677,33 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
     glViewport(0, 0, width, height);
     if (s.frames % 120 == 0) s.drop_stale_meshes();
+}
+
+void SceneRenderer::copy_to_frame(Engine& engine, unsigned caller_fb, int width, int height) {
+    State& s = *state_;
+    using Copy = State::Copy;
+    const RenderTarget& target = s.targets[0];
+    if (s.copy == Copy::Straight) return target.copy_into(caller_fb, width, height);
+    if (s.copy == Copy::ThroughTexture) {
+        target.resolve();
+        return target.copy_into(caller_fb, width, height, true);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    target.copy_into(caller_fb, width, height);
+    if (glGetError() == GL_NO_ERROR) {
+        s.copy = Copy::Straight;
+        return;
+    }
+    target.resolve();
+    target.copy_into(caller_fb, width, height, true);
+    if (glGetError() == GL_NO_ERROR) {
+        s.copy = Copy::ThroughTexture;
+        return;
+    }
+    // The caller's frame takes no copy at all: from the next frame on, draw into it directly.
+    engine.log().warning("multisampling is off: the frame cannot take a copy");
+    s.multisample_usable = false;
 }
 
 bool SceneRenderer::draw_shadow_map(Engine& engine, const Vec3& sun_direction, float distance,

@@ -59,6 +59,8 @@ private:
     bool draw_shadow_map(Engine& engine, const Vec3& sun_direction, float distance,
                          const Camera& camera, const Mat4& view, float aspect);
     void draw_particles(Engine& engine, const Mat4& view, const Mat4& projection);
+    // The multisampled picture into the caller's frame.
+    void copy_to_frame(Engine& engine, unsigned caller_fb, int width, int height);
     void apply_filters(Engine& engine, const std::vector<const Behaviour*>& passes,
                        unsigned caller_fb, int width, int height, int scene_w, int scene_h);
     std::string textures_dir_;
