@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
 """Makes the pictures of the 3D world in assets/textures/: the floors and walls of the four
-level themes, the start line, and the surfaces of traps and scenery.
+level themes (in a level: a path to walk on, darker wall faces with upright detail and lighter
+wall tops, so corridors read from above), the start line, and the surfaces of traps and scenery.
 
 Every picture is drawn here from a fixed seed, tiles seamlessly (noise on a wrapping lattice,
 patterns that divide the picture) and is written as an RGB PNG with zlib and struct alone, so
@@ -340,6 +341,124 @@ def bark():
     return fn
 
 
+# --- The maze of a level: path, wall faces, wall tops -----------------------------------------
+
+def columns(seed, width):
+    """A value per picture column, smoothed over about `width` columns and wrapping, for
+    upright streaks that tile both ways (they do not change down a column)."""
+    rnd = random.Random(seed)
+    knots = [rnd.random() for _ in range(SIZE // width)]
+    out = []
+    for x in range(SIZE):
+        u = x / width
+        i = int(u)
+        t = u - i
+        t = t * t * (3 - 2 * t)
+        a, b = knots[i % len(knots)], knots[(i + 1) % len(knots)]
+        out.append(a + (b - a) * t)
+    return out
+
+
+def hedge_face(seed, dark, light):
+    """A hedge's side in its own shade: upright leaves and darker stems between them."""
+    leaves = specks(seed, 1100, 5.0)
+    hit = speck_grid(leaves)
+    stems = columns(seed + 1, 8)
+    shade = fractal(seed + 2, 3, 4)
+
+    def fn(x, y):
+        # Leaves stretched upright: look them up on a squashed row.
+        h = hit(x, (y // 2 + (x * 7) % 3) % SIZE)
+        base = shade(x, y)
+        stem = stems[x]
+        if h is None:
+            return mix((0.0, 0.0, 0.0), dark, 0.35 + 0.25 * base)
+        d, value = h
+        c = mix(dark, light, 0.25 + 0.45 * value)
+        c = mix(c, dark, 0.45 * d * d + 0.35 * stem)
+        return c
+
+    return fn
+
+
+def hedge_top(seed, dark, light):
+    """A hedge's top in the sun: bright leaves packed close."""
+    hit = speck_grid(specks(seed, 1100, 5.0))
+    shade = fractal(seed + 1, 3, 4)
+
+    def fn(x, y):
+        h = hit(x, y)
+        base = shade(x, y)
+        if h is None:
+            return mix(dark, light, 0.25 + 0.2 * base)
+        d, value = h
+        return mix(mix(dark, light, 0.55 + 0.45 * value), dark, 0.3 * d * d)
+
+    return fn
+
+
+def gravel_path(seed, low, high, stones):
+    """Trodden ground with small stones: the way to walk."""
+    n = fractal(seed, 4, 4)
+    hit = speck_grid(specks(seed + 1, 700, 2.6))
+
+    def fn(x, y):
+        c = mix(low, high, n(x, y))
+        h = hit(x, y)
+        if h:
+            d, value = h
+            c = mix(mix(stones[0], stones[1], value), c, d * d)
+        return c
+
+    return fn
+
+
+def block_face(seed, mortar, low, high, streak_colour):
+    """Courses of blocks in shade, with upright weather streaks running down them."""
+    n = fractal(seed, 3, 4)
+    streaks = columns(seed + 1, 4)
+
+    def fn(x, y):
+        inside, brick, edge = bricks(x, y, 4, 2, 1.5)
+        if not inside:
+            return mortar
+        tone = (brick * 0.618) % 1.0
+        c = mix(low, high, 0.6 * tone + 0.4 * n(x, y))
+        return mix(c, streak_colour, 0.55 * clamp((streaks[x] - 0.45) * 2.5))
+
+    return fn
+
+
+def capstones(seed, joint, low, high):
+    """Light slabs laid along the top of a wall, joints every quarter."""
+    n = fractal(seed, 4, 4)
+
+    def fn(x, y):
+        if x % 32 < 2:
+            return joint
+        c = mix(low, high, n(x, y))
+        return mix(c, high, 0.3 * ((x // 32) * 0.37 % 1.0))
+
+    return fn
+
+
+def leaf_path(seed):
+    """Packed earth with a few fallen leaves."""
+    n = fractal(seed, 4, 4)
+    hit = speck_grid(specks(seed + 1, 160, 4.0))
+    leaves = [(0.85, 0.45, 0.12), (0.72, 0.25, 0.08), (0.92, 0.70, 0.20)]
+
+    def fn(x, y):
+        c = mix((0.50, 0.40, 0.28), (0.66, 0.55, 0.40), n(x, y))
+        h = hit(x, y)
+        if h:
+            d, value = h
+            c = mix(leaves[int(value * 3) % 3], c, 0.5 + 0.5 * d * d)
+        return c
+
+    return fn
+
+
 PICTURES = {
     "spring_floor": spring_grass,
     "spring_wall": lambda: leafy(13, (0.10, 0.32, 0.10), (0.38, 0.70, 0.25), (0.95, 0.95, 0.85), 0.02),
@@ -349,6 +468,25 @@ PICTURES = {
     "autumn_wall": lambda: leafy(33, (0.35, 0.15, 0.05), (0.95, 0.55, 0.15), (0.85, 0.20, 0.08), 0.25),
     "cemetery_floor": cemetery_ground,
     "cemetery_wall": cemetery_wall,
+    "spring_path": lambda: gravel_path(111, (0.58, 0.50, 0.36), (0.74, 0.66, 0.48),
+                                       ((0.50, 0.46, 0.40), (0.85, 0.80, 0.70))),
+    "spring_wall_face": lambda: hedge_face(113, (0.05, 0.20, 0.06), (0.24, 0.48, 0.16)),
+    "spring_wall_top": lambda: hedge_top(115, (0.30, 0.56, 0.18), (0.62, 0.88, 0.36)),
+    "summer_path": lambda: gravel_path(121, (0.70, 0.68, 0.62), (0.84, 0.82, 0.76),
+                                       ((0.55, 0.52, 0.48), (0.95, 0.93, 0.88))),
+    "summer_wall_face": lambda: block_face(123, (0.36, 0.28, 0.18), (0.58, 0.43, 0.26),
+                                           (0.70, 0.54, 0.34), (0.42, 0.32, 0.20)),
+    "summer_wall_top": lambda: capstones(125, (0.46, 0.40, 0.30), (0.62, 0.56, 0.44),
+                                         (0.70, 0.64, 0.52)),
+    "autumn_path": lambda: leaf_path(131),
+    "autumn_wall_face": lambda: hedge_face(133, (0.22, 0.08, 0.03), (0.62, 0.28, 0.08)),
+    "autumn_wall_top": lambda: hedge_top(135, (0.70, 0.40, 0.10), (1.0, 0.78, 0.30)),
+    "cemetery_path": lambda: gravel_path(141, (0.36, 0.37, 0.40), (0.50, 0.51, 0.54),
+                                         ((0.30, 0.30, 0.33), (0.68, 0.68, 0.72))),
+    "cemetery_wall_face": lambda: block_face(143, (0.06, 0.06, 0.07), (0.18, 0.18, 0.20),
+                                             (0.28, 0.28, 0.31), (0.10, 0.12, 0.10)),
+    "cemetery_wall_top": lambda: capstones(145, (0.40, 0.40, 0.43), (0.58, 0.58, 0.62),
+                                           (0.74, 0.74, 0.78)),
     "start_line": start_line,
     "planks": planks,
     "ice": ice,

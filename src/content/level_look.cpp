@@ -18,6 +18,7 @@
 #include "content/level_parts.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/light.h"
 #include "platform/render/particles.h"
 #include "platform/render/render_environment.h"
@@ -52,7 +53,11 @@ constexpr std::array<ThemeLook, 4> kThemes{{
      240.0f,
      {1.0f, 0.97f, 0.90f},
      1.0f,
-     {0.4f, -0.8f, 0.45f}},
+     {0.4f, -0.8f, 0.45f},
+     "spring_path",
+     {1.0f, 0.96f, 0.90f, 1.0f},
+     "spring_wall_face",
+     "spring_wall_top"},
     // Summer: warm sand and sandstone in a high, bright sun; no fog.
     {"summer_floor",
      "summer_wall",
@@ -67,7 +72,11 @@ constexpr std::array<ThemeLook, 4> kThemes{{
      400.0f,
      {1.0f, 0.95f, 0.80f},
      1.15f,
-     {0.2f, -0.95f, 0.25f}},
+     {0.2f, -0.95f, 0.25f},
+     "summer_path",
+     {1.0f, 1.0f, 0.98f, 1.0f},
+     "summer_wall_face",
+     "summer_wall_top"},
     // Autumn: orange and brown under a low sun in a hazy fog.
     {"autumn_floor",
      "autumn_wall",
@@ -82,7 +91,11 @@ constexpr std::array<ThemeLook, 4> kThemes{{
      75.0f,
      {1.0f, 0.74f, 0.48f},
      0.9f,
-     {-0.6f, -0.45f, 0.65f}},
+     {-0.6f, -0.45f, 0.65f},
+     "autumn_path",
+     {1.0f, 0.94f, 0.88f, 1.0f},
+     "autumn_wall_face",
+     "autumn_wall_top"},
     // Cemetery: night, a faint moon and thick dark fog; the lanterns' cold light does the rest.
     {"cemetery_floor",
      "cemetery_wall",
@@ -97,7 +110,11 @@ constexpr std::array<ThemeLook, 4> kThemes{{
      32.0f,
      {0.55f, 0.65f, 0.90f},
      0.45f,
-     {0.3f, -0.7f, -0.6f}},
+     {0.3f, -0.7f, -0.6f},
+     "cemetery_path",
+     {0.90f, 0.92f, 1.0f, 1.0f},
+     "cemetery_wall_face",
+     "cemetery_wall_top"},
 }};
 
 constexpr Vec4 kGold{1.0f, 0.80f, 0.18f, 1.0f};
@@ -186,6 +203,7 @@ public:
             if (!already_dressed(*o)) dress(*o, o->get<LevelMarker>()->item);
         dress_pickup_effects();
         if (level_.theme == LevelTheme::Cemetery) build_cemetery();
+        add_blob_shadows(placed);
     }
 
 private:
@@ -218,6 +236,33 @@ private:
         for (const Object* c : o.children())
             if (has_in_subtree<T>(*c)) return true;
         return false;
+    }
+
+    // Where the renderer casts no real shadows, a soft disc on the floor under each character,
+    // enemy and pick-up tells where it stands.
+    void add_blob_shadows(const std::vector<Object*>& placed) {
+        auto blob = [](Object& o, float radius) {
+            if (o.get<kvx::BlobShadow>()) return;
+            o.add<kvx::BlobShadow>().radius = radius;
+        };
+        for (const auto& o : e_.objects())
+            if (o->alive() && o->tag() == "Player") blob(*o, 0.5f);
+        for (Object* o : placed) {
+            switch (o->get<LevelMarker>()->kind()) {
+                case ItemKind::Enemy:
+                case ItemKind::ShootEnemy:
+                    blob(*o, 0.55f);
+                    break;
+                case ItemKind::Coin:
+                case ItemKind::Flower:
+                case ItemKind::Mushroom:
+                case ItemKind::Dynamite:
+                    blob(*o, 0.3f);
+                    break;
+                default:
+                    break;
+            }
+        }
     }
 
     // True when the way through the cell runs east-west (a junction counts as east-west).
@@ -267,9 +312,10 @@ private:
         const float w = static_cast<float>(level_.columns) * cell();
         const float d = static_cast<float>(level_.rows) * cell();
         // The floor object is the slab under the maze; its top face is at height 0.
-        Shape& s = shape(*floor, ShapeKind::Plane, {w, 1.0f, d}, theme_.floor_colour,
+        Shape& s = shape(*floor, ShapeKind::Plane, {w, 1.0f, d}, theme_.path_colour,
                          {0.0f, 0.5f * Sizes::FloorThickness, 0.0f});
-        textured_by_metre(s, theme_.floor_texture, tiles(w, d));
+        textured_by_metre(s, theme_.path_texture, tiles(w, d));
+        s.casts_shadow = false;  // everything stands on it
     }
 
     // One textured box per merged block, its long side along the shape's own X, so the texture
@@ -290,7 +336,8 @@ private:
             Shape& s =
                 shape(*made[i], ShapeKind::Box, {length, wall_height(), width}, theme_.wall_colour,
                       Vec3(0.0f), along_x ? Quat(1, 0, 0, 0) : turn(90.0f, kYAxis));
-            textured_by_metre(s, theme_.wall_texture, tiles(length, wall_height()));
+            textured_by_metre(s, theme_.wall_face_texture, tiles(length, wall_height()));
+            s.top_texture = theme_.wall_top_texture;
         }
     }
 
@@ -532,6 +579,7 @@ private:
         Shape& s = shape(look, ShapeKind::Plane, {cell() * 0.96f, 1.0f, cell() * 0.96f},
                          {0.85f, 0.95f, 1.0f, 0.75f}, {0.0f, 0.012f, 0.0f});
         textured(s, "ice", tiles(cell(), cell()));
+        s.casts_shadow = false;  // a skin on the floor
     }
 
     void trapdoor(Object& o) {
@@ -629,8 +677,10 @@ private:
         for (int i = 0; i < 4; ++i) {
             const Vec3 at{static_cast<float>(i) * 9.0f - 13.5f, 0.4f * static_cast<float>(i % 2),
                           static_cast<float>((i * 7) % 5) * 3.0f - 6.0f};
-            shape(look, ShapeKind::Sphere, {7.0f, 2.0f, 4.5f}, colour, at);
-            shape(look, ShapeKind::Sphere, {4.0f, 2.4f, 3.5f}, colour, at + Vec3(1.8f, 0.6f, 0.4f));
+            // Sky, not the maze's: they cast no shadow on it.
+            shape(look, ShapeKind::Sphere, {7.0f, 2.0f, 4.5f}, colour, at).casts_shadow = false;
+            shape(look, ShapeKind::Sphere, {4.0f, 2.4f, 3.5f}, colour, at + Vec3(1.8f, 0.6f, 0.4f))
+                .casts_shadow = false;
         }
     }
 

@@ -33,6 +33,12 @@ struct ThemeLook {
     kvx::Vec3 sun_colour;
     float sun_intensity;
     kvx::Vec3 sun_direction;  // the way the light travels, downward
+    // The maze of a level: its floor is the path, and walls have darker faces with upright
+    // detail under lighter tops, so corridors and turns read at a glance from above.
+    const char* path_texture;
+    kvx::Vec4 path_colour;
+    const char* wall_face_texture;
+    const char* wall_top_texture;
 };
 
 const ThemeLook& theme_look(LevelTheme theme);

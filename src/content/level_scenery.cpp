@@ -101,6 +101,7 @@ private:
                 s.colour = {1.0f, 1.0f, 1.0f, 0.9f};
                 s.offset = {over.x, over.y, over.z + depth};
                 s.lit = false;
+                s.casts_shadow = false;  // sky, not the maze's
             });
         }
     }

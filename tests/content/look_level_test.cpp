@@ -162,7 +162,8 @@ TEST_F(LevelLookTest, EveryShippedLevelIsDressedByItsTheme) {
 
         kvx::Shape* floor = object("Floor").get<kvx::Shape>();
         ASSERT_NE(floor, nullptr);
-        EXPECT_EQ(floor->texture, theme.floor_texture);
+        EXPECT_EQ(floor->texture, theme.path_texture);
+        EXPECT_FALSE(floor->casts_shadow);
         EXPECT_NEAR(object("Floor").position().y + floor->offset.y, 0.0f, 1e-4f);
         expect_square_texels(*floor, floor->size.x, floor->size.z, "floor");
 
@@ -172,7 +173,8 @@ TEST_F(LevelLookTest, EveryShippedLevelIsDressedByItsTheme) {
             kvx::Collider* c = wall->get<kvx::Collider>();
             ASSERT_TRUE(s && c) << wall->name();
             ++walls;
-            EXPECT_EQ(s->texture, theme.wall_texture);
+            EXPECT_EQ(s->texture, theme.wall_face_texture);
+            EXPECT_EQ(s->top_texture, theme.wall_top_texture);
             // The seen box is the solid one, long side along the shape's own X.
             const kvx::Vec3 x = world_axis(*wall, *s, {s->size.x, 0.0f, 0.0f});
             const kvx::Vec3 z = world_axis(*wall, *s, {0.0f, 0.0f, s->size.z});

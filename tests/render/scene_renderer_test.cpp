@@ -14,6 +14,7 @@
 
 #include "platform/core/engine.h"
 #include "platform/render/batching.h"
+#include "platform/render/blob_shadow.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_filters.h"
 #include "platform/render/light.h"
@@ -565,6 +566,68 @@ TEST_F(SceneRender, AdditiveShapesAddLightWithoutHidingAnything) {
     EXPECT_TRUE(same(centre(render()), dark));
     near_glow.additive = false;
     EXPECT_GT(centre(render()).g, 240);  // a solid there turns to the fog's colour
+}
+
+}  // namespace
+
+namespace {
+
+// Low quality lays a blob shadow under what carries one; high quality, with a sun of the scene,
+// casts real shadows instead and multisamples where asked (never at low quality).
+TEST_F(SceneRender, ShadowsAndMultisamplingFollowTheQuality) {
+    Object& sun = engine.create_object("Sun");
+    sun.add<Light>().type = Light::Type::Directional;
+    sun.set_local_euler(Vec3(90, 0, 0));  // straight down
+    camera_object->set_local_position(Vec3(0, 5, 0));
+    camera_object->set_local_euler(Vec3(90, 0, 0));  // looking down at the ground
+    Object& ground = engine.create_object("Ground");
+    Shape& floor = ground.add<Shape>();
+    floor.shape = ShapeKind::Plane;
+    floor.size = Vec3(20, 1, 20);
+    floor.casts_shadow = false;
+    // Above the camera: out of its view, in the sun's.
+    Object& ball = engine.create_object("Ball");
+    ball.set_local_position(Vec3(0, 7, 0));
+    ball.add<Shape>().shape = ShapeKind::Sphere;
+    ball.get<Shape>()->visible = false;
+    ball.add<BlobShadow>().radius = 1.0f;
+
+    struct Case {
+        int quality;
+        SceneRenderer::Multisampling multisampling;
+        int blobs;
+        bool samples;
+    };
+    std::vector<Rgb> seen;
+    for (const Case c : {Case{2, SceneRenderer::Multisampling::Always, 1, false},
+                         Case{3, SceneRenderer::Multisampling::Always, 0, true},
+                         Case{3, SceneRenderer::Multisampling::Never, 0, false}}) {
+        SCOPED_TRACE(c.quality);
+        engine.quality_level = c.quality;
+        renderer->set_multisampling(c.multisampling);
+        const std::vector<uint8_t> px = render();
+        EXPECT_EQ(renderer->stats().blob_shadows, c.blobs);
+        EXPECT_EQ(renderer->stats().samples > 0, c.samples);
+        if (c.blobs) {
+            EXPECT_LT(centre(px).r + 40, at(px, 2, 2).r);
+        }
+        seen.push_back(centre(px));
+    }
+    // The multisampled picture reaches the frame as the plain one does.
+    EXPECT_NEAR(seen[1].r, seen[2].r, 3);
+    EXPECT_NEAR(seen[1].g, seen[2].g, 3);
+    // A hidden shape casts nothing; a visible one, solid or see-through, darkens the ground
+    // under it from the sun.
+    engine.quality_level = 3;
+    const Rgb open = centre(render());
+    EXPECT_EQ(renderer->stats().shadow_casters, 0);
+    ball.get<Shape>()->visible = true;
+    for (float alpha : {1.0f, 0.5f}) {
+        ball.get<Shape>()->colour = Vec4(1, 1, 1, alpha);
+        const Rgb shaded = centre(render());
+        EXPECT_EQ(renderer->stats().shadow_casters, 1);
+        EXPECT_LT(shaded.r + 30, open.r);
+    }
 }
 
 }  // namespace

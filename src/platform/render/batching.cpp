@@ -90,6 +90,35 @@ void local_box(const MeshKey& key, const Shape& shape, SceneDraws& draws, Vec3* 
     }
 }
 
+// How far the near side of an instance's unit box is, roughly: a long wall beside the camera
+// counts as near though its middle is far.
+float near_side(const Instance& i, const Vec3& eye) {
+    const Vec3 a(i.model[0]), b(i.model[1]), c(i.model[2]);
+    const float half = 0.5f * std::sqrt(glm::dot(a, a) + glm::dot(b, b) + glm::dot(c, c));
+    return glm::length(Vec3(i.model[3]) - eye) - half;
+}
+
+// Nearest first within each opaque batch and among the batches: what stands in front fills the
+// depth buffer early, so the pixels it hides are never shaded.
+void sort_front_to_back(SceneDraws& draws, const Vec3& eye) {
+    draws.nearest.clear();
+    for (Batch& b : draws.opaque) {
+        std::stable_sort(b.instances.begin(), b.instances.end(),
+                         [&](const Instance& x, const Instance& y) {
+                             return near_side(x, eye) < near_side(y, eye);
+                         });
+        draws.nearest.push_back(b.instances.empty() ? 0.0f : near_side(b.instances.front(), eye));
+    }
+    std::vector<size_t> order(draws.opaque.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](size_t x, size_t y) { return draws.nearest[x] < draws.nearest[y]; });
+    std::vector<Batch> sorted;
+    sorted.reserve(order.size());
+    for (size_t i : order) sorted.push_back(std::move(draws.opaque[i]));
+    draws.opaque = std::move(sorted);
+}
+
 void drop_stale_boxes(SceneDraws& draws) {
     for (auto it = draws.mesh_boxes.begin(); it != draws.mesh_boxes.end();)
         it = it->second.owner.expired() ? draws.mesh_boxes.erase(it) : std::next(it);
@@ -131,7 +160,9 @@ void collect_shapes(Engine& engine, const Vec3& eye, SceneDraws* out, const Frus
                 std::isfinite(shape->texture_metres) ? std::max(shape->texture_metres, 0.0f) : 0.0f;
             inst.params = Vec4(clamp01(shape->emission), shape->tiling.x, shape->tiling.y, metres);
             key.texture = shape->texture;
+            key.top_texture = shape->top_texture;
             key.lit = shape->lit;
+            key.casts_shadow = shape->casts_shadow;
             key.mirrored = glm::determinant(glm::mat3(inst.model)) < 0.0f;
             key.additive = shape->additive;
             ++out->shapes;
@@ -152,6 +183,7 @@ void collect_shapes(Engine& engine, const Vec3& eye, SceneDraws* out, const Frus
             out->opaque[it->second].instances.push_back(inst);
         }
     }
+    sort_front_to_back(*out, eye);
     std::stable_sort(clear.begin(), clear.end(),
                      [](const Clear& a, const Clear& b) { return a.distance > b.distance; });
     for (Clear& c : clear) {

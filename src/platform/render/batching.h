@@ -28,7 +28,9 @@ struct MeshKey {
 struct BatchKey {
     MeshKey mesh;
     std::string texture;
+    std::string top_texture;
     bool lit = true;
+    bool casts_shadow = true;
     bool mirrored = false;  // a negative scale turns the winding round
     bool additive = false;
     auto operator<=>(const BatchKey&) const = default;
@@ -63,6 +65,7 @@ struct MeshBox {
 };
 
 // Every visible shape of the loaded scene sorted into draw batches: opaque ones grouped by key,
+// nearest to `eye` first (batches by their nearest shape, so what hides others draws first),
 // see-through ones (alpha below 1) back to front from `eye`, with neighbours of one key merged,
 // light (additive) ones grouped by key.
 struct SceneDraws {
@@ -71,6 +74,7 @@ struct SceneDraws {
     std::vector<Batch> additive;
     int shapes = 0;                                           // submitted for drawing
     int culled = 0;                                           // wholly outside the view
+    std::vector<float> nearest;                               // per opaque batch, while sorting
     std::unordered_map<const MeshData*, MeshBox> mesh_boxes;  // kept from frame to frame
     void clear();
 };

@@ -100,4 +100,11 @@ void RenderTarget::resolve() const {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
 }
 
+void RenderTarget::copy_into(unsigned framebuffer, int width, int height, bool resolved) const {
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, msaa_fbo_ && !resolved ? msaa_fbo_ : fbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glBlitFramebuffer(0, 0, width_, height_, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+}
+
 }  // namespace kvx

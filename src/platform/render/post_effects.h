@@ -18,6 +18,10 @@ public:
     void bind_for_drawing() const;
     // Copies the multisampled picture into the texture; nothing without multisampling.
     void resolve() const;
+    // Copies the picture into another framebuffer of `width` x `height`: the multisampled one
+    // (resolving it on the way), or with `resolved` the texture that resolve() filled. A driver
+    // may refuse the first (another format, a multisampled frame): GL_INVALID_OPERATION.
+    void copy_into(unsigned framebuffer, int width, int height, bool resolved = false) const;
     void release();
 
     unsigned texture() const { return texture_; }

@@ -9,8 +9,11 @@
 #include <map>
 #include <unordered_map>
 
+#include <glm/gtc/matrix_transform.hpp>
+
 #include "platform/core/engine.h"
 #include "platform/render/batching.h"
+#include "platform/render/blob_shadows.h"
 #include "platform/render/camera.h"
 #include "platform/render/camera_filters.h"
 #include "platform/render/gl_program.h"
@@ -21,6 +24,7 @@
 #include "platform/render/render_environment.h"
 #include "platform/render/render_math.h"
 #include "platform/render/scene_shaders.h"
+#include "platform/render/shadow_map.h"
 #include "platform/render/textures.h"
 
 namespace kvx {
@@ -28,11 +32,16 @@ namespace kvx {
 namespace {
 
 constexpr int kMaxPointLights = 4;
+constexpr int kShadowMapSize = 2048;
+constexpr float kShadowDistance = 32.0f;  // metres from the camera that get real shadows
+constexpr float kShadowReach = 30.0f;     // metres towards the sun that casters may stand
+constexpr int kSamples = 4;               // multisampling at high quality
 
 struct SolidProgram {
     GLuint id = 0;
-    GLint view_proj, texture, lit, two_sided, additive, eye, sun_direction, sun_colour, ambient,
-        point_count, point_position, point_colour, specular, fog, fog_colour;
+    GLint view_proj, texture, top_texture, has_top, lit, two_sided, additive, eye, sun_direction,
+        sun_colour, ambient, point_count, point_position, point_colour, specular, fog, fog_colour,
+        shadows, shadow_map, shadow_matrix, shadow_texel, shadow_offset;
 };
 
 struct PostProgram {
@@ -50,6 +59,7 @@ struct ParticleInstance {
 struct Lighting {
     Vec3 sun_direction{0.0f, -1.0f, 0.0f};
     Vec3 sun_colour{1.0f};
+    bool scene_sun = false;  // a sun of the scene's own, not the default: only it casts shadows
     Vec3 ambient{0.35f, 0.35f, 0.4f};
     int points = 0;
     std::array<Vec4, kMaxPointLights> point_position{};
@@ -92,6 +102,7 @@ Lighting gather_lighting(Engine& engine, const Vec3& eye, int max_points) {
                 if (light->type == Light::Type::Directional) {
                     if (have_sun) continue;
                     have_sun = true;
+                    out.scene_sun = true;
                     const Vec3 f = o.forward();
                     out.sun_direction = glm::length(f) > 1e-6f ? glm::normalize(f) : Vec3(0, -1, 0);
                     out.sun_colour = colour;
@@ -122,6 +133,37 @@ Lighting gather_lighting(Engine& engine, const Vec3& eye, int max_points) {
     return out;
 }
 
+bool build_solid(SolidProgram& p, const char* header, std::string* why) {
+    const std::string vertex = std::string(header) + shaders::kSolidVertex;
+    const std::string fragment = std::string(header) + shaders::kSolidFragment;
+    p.id = build_program(vertex.c_str(), fragment.c_str(), why);
+    if (!p.id) return false;
+    auto at = [&](const char* name) { return glGetUniformLocation(p.id, name); };
+    p.view_proj = at("u_view_proj");
+    p.texture = at("u_texture");
+    p.top_texture = at("u_top_texture");
+    p.has_top = at("u_has_top");
+    p.lit = at("u_lit");
+    p.two_sided = at("u_two_sided");
+    p.additive = at("u_additive");
+    p.eye = at("u_eye");
+    p.sun_direction = at("u_sun_direction");
+    p.sun_colour = at("u_sun_colour");
+    p.ambient = at("u_ambient");
+    p.point_count = at("u_point_count");
+    p.point_position = at("u_point_position");
+    p.point_colour = at("u_point_colour");
+    p.specular = at("u_specular");
+    p.fog = at("u_fog");
+    p.fog_colour = at("u_fog_colour");
+    p.shadows = at("u_shadows");
+    p.shadow_map = at("u_shadow_map");
+    p.shadow_matrix = at("u_shadow_matrix");
+    p.shadow_texel = at("u_shadow_texel");
+    p.shadow_offset = at("u_shadow_offset");
+    return true;
+}
+
 bool filter_on(const Behaviour* filter) {
     return filter && filter->is_active_and_enabled();
 }
@@ -131,7 +173,10 @@ bool filter_on(const Behaviour* filter) {
 struct SceneRenderer::State {
     explicit State(const std::string& textures_dir) : textures(textures_dir) {}
 
-    SolidProgram solid;
+    SolidProgram solid;        // high quality: shadows and shine
+    SolidProgram solid_cheap;  // low quality
+    GLuint shadow = 0;
+    GLint shadow_view_proj = -1;
     GLuint sky = 0;
     GLint sky_inverse = -1, sky_top = -1, sky_horizon = -1;
     GLuint particle = 0;
@@ -149,8 +194,22 @@ struct SceneRenderer::State {
     GLuint empty_vao = 0;
     std::array<RenderTarget, 2> targets;
     bool filters_usable = true;
+    bool multisample_usable = true;
+    // How the multisampled picture reaches the caller's frame, found out once (asking the
+    // driver for errors every frame stalls a browser): straight, or through our own texture.
+    enum class Copy { Unknown, Straight, ThroughTexture } copy = Copy::Unknown;
+    bool software = false;  // a rasteriser on the CPU, where multisampling costs a third more
+    ShadowMap shadow_map;
+    bool shadows_usable = true;
+    GLuint blob_texture = 0;
+    GLuint cheap_sampler = 0;  // low quality: one mip level a lookup
 
     SceneDraws draws;
+    SceneDraws shadow_draws;
+    std::vector<Instance> shadow_instances;
+    GLuint shadow_instance_buffer = 0;
+    Batch blobs;
+    SunView sun;
     std::vector<Instance> instances;
     std::vector<ParticleInstance> particles;
     uint64_t frames = 0;
@@ -161,6 +220,8 @@ struct SceneRenderer::State {
             program = 0;
         };
         drop(solid.id);
+        drop(solid_cheap.id);
+        drop(shadow);
         drop(sky);
         drop(particle);
         drop(earthquake.id);
@@ -170,7 +231,11 @@ struct SceneRenderer::State {
         for (auto& [key, mesh] : meshes) release(mesh.gpu);
         textures.clear();
         for (RenderTarget& t : targets) t.release();
+        shadow_map.release();
+        if (blob_texture) glDeleteTextures(1, &blob_texture);
+        if (cheap_sampler) glDeleteSamplers(1, &cheap_sampler);
         if (instance_buffer) glDeleteBuffers(1, &instance_buffer);
+        if (shadow_instance_buffer) glDeleteBuffers(1, &shadow_instance_buffer);
         if (particle_buffer) glDeleteBuffers(1, &particle_buffer);
         if (particle_vao) glDeleteVertexArrays(1, &particle_vao);
         if (empty_vao) glDeleteVertexArrays(1, &empty_vao);
@@ -232,26 +297,14 @@ bool SceneRenderer::init(std::string* error) {
         return false;
     };
 
-    s->solid.id = build_program(shaders::kSolidVertex, shaders::kSolidFragment, &why);
-    if (!s->solid.id) return fail("solid shader");
-    SolidProgram& p = s->solid;
-    p.view_proj = glGetUniformLocation(p.id, "u_view_proj");
-    p.texture = glGetUniformLocation(p.id, "u_texture");
-    p.lit = glGetUniformLocation(p.id, "u_lit");
-    p.two_sided = glGetUniformLocation(p.id, "u_two_sided");
-    p.additive = glGetUniformLocation(p.id, "u_additive");
-    p.eye = glGetUniformLocation(p.id, "u_eye");
-    p.sun_direction = glGetUniformLocation(p.id, "u_sun_direction");
-    p.sun_colour = glGetUniformLocation(p.id, "u_sun_colour");
-    p.ambient = glGetUniformLocation(p.id, "u_ambient");
-    p.point_count = glGetUniformLocation(p.id, "u_point_count");
-    p.point_position = glGetUniformLocation(p.id, "u_point_position");
-    p.point_colour = glGetUniformLocation(p.id, "u_point_colour");
-    p.specular = glGetUniformLocation(p.id, "u_specular");
-    p.fog = glGetUniformLocation(p.id, "u_fog");
-    p.fog_colour = glGetUniformLocation(p.id, "u_fog_colour");
+    if (!build_solid(s->solid, "#version 300 es\n#define SHADOWS 1\n", &why))
+        return fail("solid shader");
+    if (!build_solid(s->solid_cheap, "#version 300 es\n", &why)) return fail("solid shader");
+    s->shadow = build_program(shaders::kShadowVertex, shaders::kShadowFragment, &why);
+    if (!s->shadow) return fail("shadow shader");
+    s->shadow_view_proj = glGetUniformLocation(s->shadow, "u_view_proj");
 
-    s->sky = build_program(shaders::kFullscreenVertex, shaders::kSkyFragment, &why);
+    s->sky = build_program(shaders::kSkyVertex, shaders::kSkyFragment, &why);
     if (!s->sky) return fail("sky shader");
     s->sky_inverse = glGetUniformLocation(s->sky, "u_inverse_view_proj");
     s->sky_top = glGetUniformLocation(s->sky, "u_top");
@@ -280,6 +333,15 @@ bool SceneRenderer::init(std::string* error) {
     s->primitives[ShapeKind::Cylinder] = upload(make_cylinder());
     s->primitives[ShapeKind::Cone] = upload(make_cone());
     glGenBuffers(1, &s->instance_buffer);
+    const auto* renderer_name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    const std::string name = renderer_name ? renderer_name : "";
+    for (const char* cpu : {"llvmpipe", "softpipe", "SwiftShader", "Software"})
+        if (name.find(cpu) != std::string::npos) s->software = true;
+    glGenBuffers(1, &s->shadow_instance_buffer);
+    s->blob_texture = make_blob_texture();
+    glGenSamplers(1, &s->cheap_sampler);
+    glSamplerParameteri(s->cheap_sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glSamplerParameteri(s->cheap_sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
 
     glGenVertexArrays(1, &s->particle_vao);
     glBindVertexArray(s->particle_vao);
@@ -302,6 +364,33 @@ bool SceneRenderer::init(std::string* error) {
     state_ = std::move(s);
     return true;
 }
+
+namespace {
+
+// The instance attributes (locations 3 to 11) of a batch whose instances start at `base` in the
+// bound instance buffer.
+void bind_instances(size_t base) {
+    const auto stride = static_cast<GLsizei>(sizeof(Instance));
+    const size_t at = base * sizeof(Instance);
+    auto attribute = [&](GLuint location, GLint count, size_t offset) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, stride,
+                              reinterpret_cast<const void*>(at + offset));
+        glVertexAttribDivisor(location, 1);
+    };
+    for (GLuint c = 0; c < 4; ++c) attribute(3 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
+    for (GLuint c = 0; c < 3; ++c) attribute(7 + c, 3, offsetof(Instance, normal) + c * sizeof(Vec3));
+    attribute(10, 4, offsetof(Instance, colour));
+    attribute(11, 4, offsetof(Instance, params));
+}
+
+void upload_instances(GLuint buffer, const std::vector<Instance>& instances) {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(instances.size() * sizeof(Instance)),
+                 instances.empty() ? nullptr : instances.data(), GL_STREAM_DRAW);
+}
+
+}  // namespace
 
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     stats_ = Stats{};
@@ -328,28 +417,49 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     const Mat4 view = view_matrix(eye_object);
     const Mat4 projection = projection_matrix(*camera, aspect);
     const Mat4 view_proj = projection * view;
+    const Frustum frustum = Frustum::from_view_proj(view_proj);
 
     const auto* earthquake = eye_object.get<EarthquakeFilter>();
     const auto* television = eye_object.get<OldTelevisionFilter>();
     std::vector<const Behaviour*> passes;
     if (filter_on(earthquake)) passes.push_back(earthquake);
     if (filter_on(television)) passes.push_back(television);
+    if (!s.filters_usable) passes.clear();
 
-    // With filters the scene goes to a target of our own (half size at low quality).
+    const Lighting light = gather_lighting(engine, eye, high ? kMaxPointLights : 1);
+    stats_.point_lights = light.points;
+
+    // The sun's shadow map first (high quality, a sun of the scene's own).
+    float shadow_distance = kShadowDistance;
+    if (light.fog) shadow_distance = std::min(shadow_distance, std::max(light.fog_end, 1.0f));
+    const bool shadows =
+        high && light.scene_sun && s.shadows_usable &&
+        draw_shadow_map(engine, light.sun_direction, shadow_distance, *camera, view, aspect);
+
+    // The scene goes to a target of our own with filters (half size at low quality) and for
+    // multisampling at high quality; else straight into the caller's frame.
     int scene_w = width, scene_h = height;
-    if (!passes.empty() && s.filters_usable) {
-        if (!high) {
+    bool own_target = false;
+    const bool multisample = high && s.multisample_usable &&
+                             (multisampling_ == Multisampling::Always ||
+                              (multisampling_ == Multisampling::Auto && !s.software));
+    if (!passes.empty() || multisample) {
+        if (!passes.empty() && !high) {
             scene_w = std::max(1, width / 2);
             scene_h = std::max(1, height / 2);
         }
-        if (!s.targets[0].ensure(scene_w, scene_h, high ? 4 : 0, true) ||
-            (passes.size() > 1 && !s.targets[1].ensure(scene_w, scene_h, 0, false))) {
-            engine.log().warning("camera filters are off: no offscreen target on this device");
-            s.filters_usable = false;
+        const int samples = multisample ? kSamples : 0;
+        own_target = s.targets[0].ensure(scene_w, scene_h, samples, true) &&
+                     (passes.size() < 2 || s.targets[1].ensure(scene_w, scene_h, 0, false));
+        if (!own_target) {
+            if (!passes.empty())
+                engine.log().warning("camera filters are off: no offscreen target on this device");
+            s.filters_usable = s.filters_usable && passes.empty();
+            s.multisample_usable = false;
+            passes.clear();
         }
     }
-    if (!s.filters_usable) passes.clear();
-    if (passes.empty()) {
+    if (!own_target) {
         scene_w = width;
         scene_h = height;
         glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
@@ -361,42 +471,36 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     stats_.scene_height = scene_h;
     glViewport(0, 0, scene_w, scene_h);
 
-    const Lighting light = gather_lighting(engine, eye, high ? kMaxPointLights : 1);
-    stats_.point_lights = light.points;
-
-    // Sky behind everything.
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glClearColor(light.sky_horizon.x, light.sky_horizon.y, light.sky_horizon.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glUseProgram(s.sky);
-    const Mat4 inverse_view_proj = glm::inverse(view_proj);
-    glUniformMatrix4fv(s.sky_inverse, 1, GL_FALSE, &inverse_view_proj[0][0]);
-    glUniform3fv(s.sky_top, 1, &light.sky_top[0]);
-    glUniform3fv(s.sky_horizon, 1, &light.sky_horizon[0]);
-    glBindVertexArray(s.empty_vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
-    ++stats_.draw_calls;
 
-    // Solids.
-    const Frustum frustum = Frustum::from_view_proj(view_proj);
+    // Solids, nearest first.
     collect_shapes(engine, eye, &s.draws, &frustum);
     stats_.shapes = s.draws.shapes;
     stats_.culled = s.draws.culled;
+    if (!shadows) {
+        collect_blobs(engine, frustum, &s.blobs);
+        stats_.blob_shadows = static_cast<int>(s.blobs.instances.size());
+    } else {
+        s.blobs.instances.clear();
+    }
     s.instances.clear();
     for (const auto* list : {&s.draws.opaque, &s.draws.transparent, &s.draws.additive})
         for (const Batch& b : *list)
             s.instances.insert(s.instances.end(), b.instances.begin(), b.instances.end());
-    glBindBuffer(GL_ARRAY_BUFFER, s.instance_buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(s.instances.size() * sizeof(Instance)),
-                 s.instances.empty() ? nullptr : s.instances.data(), GL_STREAM_DRAW);
+    s.instances.insert(s.instances.end(), s.blobs.instances.begin(), s.blobs.instances.end());
+    upload_instances(s.instance_buffer, s.instances);
 
-    const SolidProgram& p = s.solid;
+    const SolidProgram& p = high ? s.solid : s.solid_cheap;
     glUseProgram(p.id);
     glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, &view_proj[0][0]);
     glUniform1i(p.texture, 0);
+    glUniform1i(p.top_texture, 1);
     glUniform3fv(p.eye, 1, &eye[0]);
     glUniform3fv(p.sun_direction, 1, &light.sun_direction[0]);
     glUniform3fv(p.sun_colour, 1, &light.sun_colour[0]);
@@ -404,37 +508,35 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     glUniform1i(p.point_count, light.points);
     glUniform4fv(p.point_position, kMaxPointLights, &light.point_position[0][0]);
     glUniform3fv(p.point_colour, kMaxPointLights, &light.point_colour[0][0]);
-    glUniform1f(p.specular, high ? 0.25f : 0.0f);
     const Vec3 fog(light.fog_start, light.fog_end, light.fog ? 1.0f : 0.0f);
     glUniform3fv(p.fog, 1, &fog[0]);
     glUniform3fv(p.fog_colour, 1, &light.fog_colour[0]);
-    glActiveTexture(GL_TEXTURE0);
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
+    if (high) {
+        glUniform1f(p.specular, 0.25f);
+        glUniform1i(p.shadows, shadows ? 1 : 0);
+        glUniform1i(p.shadow_map, 2);
+        glUniformMatrix4fv(p.shadow_matrix, 1, GL_FALSE, &s.sun.to_map[0][0]);
+        const float texel = 1.0f / static_cast<float>(std::max(s.shadow_map.size(), 1));
+        glUniform2f(p.shadow_texel, texel, texel);
+        glUniform1f(p.shadow_offset, 1.5f * s.sun.texel_metres);
+        glActiveTexture(GL_TEXTURE2);
+        glBindTexture(GL_TEXTURE_2D, shadows ? s.shadow_map.texture() : 0);
+    } else {
+        // One mip level a lookup: half the texture reads.
+        glBindSampler(0, s.cheap_sampler);
+        glBindSampler(1, s.cheap_sampler);
+    }
 
     size_t first_instance = 0;
-    auto draw_batches = [&](const std::vector<Batch>& batches) {
+    auto draw_batches = [&](const std::vector<Batch>& batches, GLuint fixed_texture = 0) {
         for (const Batch& b : batches) {
             const size_t base = first_instance;
             first_instance += b.instances.size();
             const GpuMesh* mesh = s.mesh_for(b, engine.log());
-            if (!mesh || mesh->index_count == 0) continue;
+            if (!mesh || mesh->index_count == 0 || b.instances.empty()) continue;
             glBindVertexArray(mesh->vao);
             glBindBuffer(GL_ARRAY_BUFFER, s.instance_buffer);
-            const auto stride = static_cast<GLsizei>(sizeof(Instance));
-            const size_t at = base * sizeof(Instance);
-            auto attribute = [&](GLuint location, GLint count, size_t offset) {
-                glEnableVertexAttribArray(location);
-                glVertexAttribPointer(location, count, GL_FLOAT, GL_FALSE, stride,
-                                      reinterpret_cast<const void*>(at + offset));
-                glVertexAttribDivisor(location, 1);
-            };
-            for (GLuint c = 0; c < 4; ++c)
-                attribute(3 + c, 4, offsetof(Instance, model) + c * sizeof(Vec4));
-            for (GLuint c = 0; c < 3; ++c)
-                attribute(7 + c, 3, offsetof(Instance, normal) + c * sizeof(Vec3));
-            attribute(10, 4, offsetof(Instance, colour));
-            attribute(11, 4, offsetof(Instance, params));
+            bind_instances(base);
 
             const ShapeKind kind = b.key.mesh.kind;
             const bool two_sided = kind == ShapeKind::Plane || kind == ShapeKind::Mesh;
@@ -448,9 +550,17 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
             glUniform1i(p.lit, b.key.lit ? 1 : 0);
             glUniform1i(p.two_sided, two_sided ? 1 : 0);
             glUniform1i(p.additive, b.key.additive ? 1 : 0);
-            glBindTexture(GL_TEXTURE_2D, b.key.texture.empty()
-                                             ? s.textures.white()
-                                             : s.textures.get(b.key.texture, engine.log()));
+            auto texture = [&](const std::string& name) {
+                return name.empty() ? s.textures.white() : s.textures.get(name, engine.log());
+            };
+            const bool top = !b.key.top_texture.empty();
+            glUniform1i(p.has_top, top ? 1 : 0);
+            if (top) {
+                glActiveTexture(GL_TEXTURE1);
+                glBindTexture(GL_TEXTURE_2D, texture(b.key.top_texture));
+            }
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, fixed_texture ? fixed_texture : texture(b.key.texture));
             glDrawElementsInstanced(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr,
                                     static_cast<GLsizei>(b.instances.size()));
             ++stats_.draw_calls;
@@ -458,16 +568,162 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         }
     };
     draw_batches(s.draws.opaque);
+    // The sky on the far plane, only where no solid stands.
+    glDisable(GL_CULL_FACE);
+    glDepthMask(GL_FALSE);
+    glUseProgram(s.sky);
+    const Mat4 inverse_view_proj = glm::inverse(view_proj);
+    glUniformMatrix4fv(s.sky_inverse, 1, GL_FALSE, &inverse_view_proj[0][0]);
+    glUniform3fv(s.sky_top, 1, &light.sky_top[0]);
+    glUniform3fv(s.sky_horizon, 1, &light.sky_horizon[0]);
+    glBindVertexArray(s.empty_vao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++stats_.draw_calls;
+
+    glUseProgram(p.id);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    glDepthMask(GL_FALSE);
+    // Blob shadows lie on the ground, under everything see-through. Their instances come last
+    // in the buffer.
+    if (!s.blobs.instances.empty()) {
+        const size_t resume = first_instance;
+        first_instance = s.instances.size() - s.blobs.instances.size();
+        draw_batches(std::vector<Batch>{s.blobs}, s.blob_texture);
+        first_instance = resume;
+    }
     draw_batches(s.draws.transparent);
     // Light last: added onto everything, hiding nothing.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
     draw_batches(s.draws.additive);
     glDisable(GL_CULL_FACE);
+    glBindSampler(0, 0);
+    glBindSampler(1, 0);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
 
-    // Particles: see-through ones back to front, then the glowing ones added on top.
+    draw_particles(engine, view, projection);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+
+    if (own_target) {
+        if (passes.empty()) {
+            copy_to_frame(engine, caller_fb, width, height);
+        } else {
+            s.targets[0].resolve();
+            apply_filters(engine, passes, caller_fb, width, height, scene_w, scene_h);
+        }
+    }
+
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glUseProgram(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
+    glViewport(0, 0, width, height);
+    if (s.frames % 120 == 0) s.drop_stale_meshes();
+}
+
+void SceneRenderer::copy_to_frame(Engine& engine, unsigned caller_fb, int width, int height) {
+    State& s = *state_;
+    using Copy = State::Copy;
+    const RenderTarget& target = s.targets[0];
+    if (s.copy == Copy::Straight) return target.copy_into(caller_fb, width, height);
+    if (s.copy == Copy::ThroughTexture) {
+        target.resolve();
+        return target.copy_into(caller_fb, width, height, true);
+    }
+    while (glGetError() != GL_NO_ERROR) {
+    }
+    target.copy_into(caller_fb, width, height);
+    if (glGetError() == GL_NO_ERROR) {
+        s.copy = Copy::Straight;
+        return;
+    }
+    target.resolve();
+    target.copy_into(caller_fb, width, height, true);
+    if (glGetError() == GL_NO_ERROR) {
+        s.copy = Copy::ThroughTexture;
+        return;
+    }
+    // The caller's frame takes no copy at all: from the next frame on, draw into it directly.
+    engine.log().warning("multisampling is off: the frame cannot take a copy");
+    s.multisample_usable = false;
+}
+
+bool SceneRenderer::draw_shadow_map(Engine& engine, const Vec3& sun_direction, float distance,
+                                    const Camera& camera, const Mat4& view, float aspect) {
+    State& s = *state_;
+    if (!s.shadow_map.ensure(kShadowMapSize)) {
+        engine.log().warning("shadows are off: no shadow map on this device");
+        s.shadows_usable = false;
+        return false;
+    }
+    // Round the part of the view near enough to show shadows.
+    distance = std::min(camera.far_plane, distance);
+    Mat4 near_projection;
+    if (camera.orthographic) {
+        near_projection = projection_matrix(camera, aspect);
+    } else {
+        const float near_plane = std::max(camera.near_plane, 1e-4f);
+        near_projection =
+            glm::perspectiveLH_NO(glm::radians(clamp(camera.field_of_view, 1.0f, 179.0f)), aspect,
+                                  near_plane, std::max(distance, near_plane * 1.01f + 1e-3f));
+    }
+    Vec3 centre;
+    float radius = 0.0f;
+    view_volume_sphere(glm::inverse(near_projection * view), &centre, &radius);
+    s.sun = fit_sun_view(sun_direction, centre, radius, kShadowReach, s.shadow_map.size());
+
+    const Frustum sun_frustum = Frustum::from_view_proj(s.sun.view_proj);
+    collect_shapes(engine, centre, &s.shadow_draws, &sun_frustum);
+    // See-through solids cast too: a wall faded out of the camera's way keeps its shadow.
+    const std::array<const std::vector<Batch>*, 2> casters{&s.shadow_draws.opaque,
+                                                            &s.shadow_draws.transparent};
+    s.shadow_instances.clear();
+    for (const auto* list : casters)
+        for (const Batch& b : *list)
+            if (b.key.casts_shadow)
+                s.shadow_instances.insert(s.shadow_instances.end(), b.instances.begin(),
+                                          b.instances.end());
+    upload_instances(s.shadow_instance_buffer, s.shadow_instances);
+
+    s.shadow_map.bind_for_drawing();
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 2.0f);
+    glUseProgram(s.shadow);
+    glUniformMatrix4fv(s.shadow_view_proj, 1, GL_FALSE, &s.sun.view_proj[0][0]);
+    size_t base = 0;
+    for (const auto* list : casters)
+        for (const Batch& b : *list) {
+            if (!b.key.casts_shadow) continue;
+            const size_t at = base;
+            base += b.instances.size();
+            const GpuMesh* mesh = s.mesh_for(b, engine.log());
+            if (!mesh || mesh->index_count == 0) continue;
+            glBindVertexArray(mesh->vao);
+            glBindBuffer(GL_ARRAY_BUFFER, s.shadow_instance_buffer);
+            bind_instances(at);
+            glDrawElementsInstanced(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                    static_cast<GLsizei>(b.instances.size()));
+            ++stats_.shadow_draw_calls;
+            stats_.shadow_casters += static_cast<int>(b.instances.size());
+        }
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindVertexArray(0);
+    return true;
+}
+
+// Particles: see-through ones back to front, then the glowing ones added on top.
+void SceneRenderer::draw_particles(Engine& engine, const Mat4& view, const Mat4& projection) {
+    State& s = *state_;
     s.particles.clear();
     size_t additive_from = 0;
     {
@@ -525,49 +781,41 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         draw_range(0, additive_from, GL_ONE_MINUS_SRC_ALPHA);
         draw_range(additive_from, s.particles.size(), GL_ONE);
     }
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
+}
 
-    // Image filters: each pass reads the last picture; the last one writes the caller's frame.
-    if (!passes.empty()) {
-        s.targets[0].resolve();
-        const float time = static_cast<float>(std::fmod(engine.time().time, 1000.0));
-        glBindVertexArray(s.empty_vao);
-        for (size_t i = 0; i < passes.size(); ++i) {
-            const RenderTarget& source = s.targets[i % 2];
-            const bool last = i + 1 == passes.size();
-            if (last) {
-                glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
-                glViewport(0, 0, width, height);
-            } else {
-                glBindFramebuffer(GL_FRAMEBUFFER, s.targets[(i + 1) % 2].framebuffer());
-                glViewport(0, 0, scene_w, scene_h);
-            }
-            const bool quake = passes[i] == earthquake;
-            const PostProgram& post = quake ? s.earthquake : s.television;
-            const float strength = quake ? earthquake->strength : television->strength;
-            glUseProgram(post.id);
-            glUniform1i(post.source, 0);
-            glUniform1f(post.time, time);
-            glUniform1f(post.strength, clamp01(strength));
-            if (post.size >= 0)
-                glUniform2f(post.size, static_cast<float>(last ? width : scene_w),
-                            static_cast<float>(last ? height : scene_h));
-            glBindTexture(GL_TEXTURE_2D, source.texture());
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats_.draw_calls;
-            ++stats_.filter_passes;
+// Image filters: each pass reads the last picture; the last one writes the caller's frame.
+void SceneRenderer::apply_filters(Engine& engine, const std::vector<const Behaviour*>& passes,
+                                  unsigned caller_fb, int width, int height, int scene_w,
+                                  int scene_h) {
+    State& s = *state_;
+    const float time = static_cast<float>(std::fmod(engine.time().time, 1000.0));
+    glBindVertexArray(s.empty_vao);
+    for (size_t i = 0; i < passes.size(); ++i) {
+        const RenderTarget& source = s.targets[i % 2];
+        const bool last = i + 1 == passes.size();
+        if (last) {
+            glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
+            glViewport(0, 0, width, height);
+        } else {
+            glBindFramebuffer(GL_FRAMEBUFFER, s.targets[(i + 1) % 2].framebuffer());
+            glViewport(0, 0, scene_w, scene_h);
         }
+        const auto* quake = dynamic_cast<const EarthquakeFilter*>(passes[i]);
+        const auto* television = dynamic_cast<const OldTelevisionFilter*>(passes[i]);
+        const PostProgram& post = quake ? s.earthquake : s.television;
+        const float strength = quake ? quake->strength : television ? television->strength : 0.0f;
+        glUseProgram(post.id);
+        glUniform1i(post.source, 0);
+        glUniform1f(post.time, time);
+        glUniform1f(post.strength, clamp01(strength));
+        if (post.size >= 0)
+            glUniform2f(post.size, static_cast<float>(last ? width : scene_w),
+                        static_cast<float>(last ? height : scene_h));
+        glBindTexture(GL_TEXTURE_2D, source.texture());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats_.draw_calls;
+        ++stats_.filter_passes;
     }
-
-    glBindTexture(GL_TEXTURE_2D, 0);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glUseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
-    glViewport(0, 0, width, height);
-    if (s.frames % 120 == 0) s.drop_stale_meshes();
 }
 
 }  // namespace kvx

@@ -2,14 +2,21 @@
 
 #include <memory>
 #include <string>
+#include <vector>
+
+#include "platform/core/math.h"
 
 namespace kvx {
 
+class Behaviour;
+class Camera;
 class Engine;
 
 // Draws the loaded scene as its main camera sees it: every visible Shape, lit by the scene's sun
 // and point lights, in its RenderEnvironment's sky and fog, with the particle effects, then the
-// main camera's image filters. Needs a current GL ES 3.0 context for every call; draws into the
+// main camera's image filters. At high quality (level 3 and up) the sun casts shadows from a
+// shadow map and the frame is multisampled (see Multisampling); at low quality figures get blob
+// shadows and the light is cheaper (no shine, one point light). Needs a current GL ES 3.0 context for every call; draws into the
 // framebuffer bound when draw() is called.
 class SceneRenderer {
 public:
@@ -19,6 +26,11 @@ public:
     SceneRenderer(const SceneRenderer&) = delete;
     SceneRenderer& operator=(const SceneRenderer&) = delete;
 
+    // Multisampling at high quality: Auto where the GPU does it (not on a rasteriser that runs
+    // on the CPU, where it costs half as much again as the rest of the frame), or always, or never.
+    enum class Multisampling { Auto, Always, Never };
+    void set_multisampling(Multisampling m) { multisampling_ = m; }
+
     // Compiles the shaders; false with the reason when the context cannot run them.
     bool init(std::string* error);
     // One frame at width x height pixels. Without a main camera the frame is cleared to black.
@@ -26,7 +38,7 @@ public:
 
     // What the last draw() did.
     struct Stats {
-        int draw_calls = 0;     // every glDraw* call: sky, batches, particles, filter passes
+        int draw_calls = 0;     // every glDraw* call of the view: sky, batches, particles, filters
         int batches = 0;        // instanced draws of solids
         int shapes = 0;         // solids drawn
         int culled = 0;         // solids left out as wholly outside the view
@@ -36,14 +48,25 @@ public:
         int samples = 0;        // multisampling of the offscreen target (0: none or not used)
         int scene_width = 0;    // size the scene was drawn at (smaller with filters at low quality)
         int scene_height = 0;
+        int shadow_casters = 0;     // solids drawn into the sun's shadow map
+        int shadow_draw_calls = 0;  // the shadow map's glDraw* calls
+        int blob_shadows = 0;       // blob shadows drawn
     };
     const Stats& stats() const { return stats_; }
 
 private:
     struct State;
+    bool draw_shadow_map(Engine& engine, const Vec3& sun_direction, float distance,
+                         const Camera& camera, const Mat4& view, float aspect);
+    void draw_particles(Engine& engine, const Mat4& view, const Mat4& projection);
+    // The multisampled picture into the caller's frame.
+    void copy_to_frame(Engine& engine, unsigned caller_fb, int width, int height);
+    void apply_filters(Engine& engine, const std::vector<const Behaviour*>& passes,
+                       unsigned caller_fb, int width, int height, int scene_w, int scene_h);
     std::string textures_dir_;
     std::unique_ptr<State> state_;
     Stats stats_;
+    Multisampling multisampling_ = Multisampling::Auto;
 };
 
 }  // namespace kvx

@@ -3,9 +3,11 @@
 // GLSL ES 3.00 sources of the scene renderer.
 namespace kvx::shaders {
 
-// Instanced solids. Per instance: model matrix (3-6), normal matrix (7-9), colour, parameters
-// (emission, tiling, metres per repeat). Per vertex past the usual three: the texture axes.
-inline constexpr const char* kSolidVertex = R"(#version 300 es
+// Instanced solids, without their "#version" line: the renderer puts it in front with the
+// quality's switches (SHADOWS: the sun's shadow map and shine; none: the cheap form for low
+// quality). Per instance: model matrix (3-6), normal matrix (7-9), colour, parameters (emission,
+// tiling, metres per repeat). Per vertex past the usual three: the texture axes.
+inline constexpr const char* kSolidVertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
@@ -26,6 +28,12 @@ out vec3 v_normal;
 out vec2 v_uv;
 out vec4 v_colour;
 out float v_emission;
+flat out float v_top;  // 1 on faces that look up (a wall's top)
+#ifdef SHADOWS
+uniform mat4 u_shadow_matrix;  // world to shadow map (0 to 1 on every axis)
+uniform float u_shadow_offset; // metres along the normal, against self-shadowing
+out vec3 v_shadow;
+#endif
 void main() {
     mat4 model = mat4(a_model0, a_model1, a_model2, a_model3);
     vec4 world = model * vec4(a_position, 1.0);
@@ -39,18 +47,26 @@ void main() {
     v_uv = a_uv * repeats;
     v_colour = a_colour;
     v_emission = a_params.x;
+    vec3 n = normalize(v_normal);
+    v_top = n.y > 0.7 ? 1.0 : 0.0;
+#ifdef SHADOWS
+    v_shadow = (u_shadow_matrix * vec4(world.xyz + n * u_shadow_offset, 1.0)).xyz;
+#endif
     gl_Position = u_view_proj * world;
 }
 )";
 
-inline constexpr const char* kSolidFragment = R"(#version 300 es
+inline constexpr const char* kSolidFragment = R"(
 precision highp float;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
 in vec4 v_colour;
 in float v_emission;
+flat in float v_top;
 uniform sampler2D u_texture;
+uniform sampler2D u_top_texture;
+uniform bool u_has_top;  // faces that look up take u_top_texture
 uniform bool u_lit;
 uniform bool u_two_sided;
 uniform bool u_additive;  // light: fades to nothing at its outline and in the fog
@@ -61,12 +77,34 @@ uniform vec3 u_ambient;
 uniform int u_point_count;
 uniform vec4 u_point_position[4];  // xyz, range
 uniform vec3 u_point_colour[4];
-uniform float u_specular;
 uniform vec3 u_fog;  // start, end, on
 uniform vec3 u_fog_colour;
+#ifdef SHADOWS
+uniform float u_specular;
+uniform bool u_shadows;
+uniform highp sampler2DShadow u_shadow_map;
+uniform vec2 u_shadow_texel;  // one texel of the map, in map coordinates
+in vec3 v_shadow;
+// Share of the sun that reaches the point: four filtered looks around it, so edges are soft.
+float sunlit() {
+    vec3 p = v_shadow;
+    if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0) return 1.0;
+    vec2 d = u_shadow_texel;
+    float s = texture(u_shadow_map, vec3(p.xy + vec2(-d.x, -d.y), p.z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(d.x, -d.y), p.z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(-d.x, d.y), p.z));
+    s += texture(u_shadow_map, vec3(p.xy + vec2(d.x, d.y), p.z));
+    return 0.25 * s;
+}
+#endif
 out vec4 o_colour;
 void main() {
-    vec4 base = v_colour * texture(u_texture, v_uv);
+    // Uniform first: a batch without a top texture reads one texture, never both.
+    vec4 base = v_colour;
+    if (u_has_top)
+        base *= v_top > 0.5 ? texture(u_top_texture, v_uv) : texture(u_texture, v_uv);
+    else
+        base *= texture(u_texture, v_uv);
     vec3 rgb = base.rgb;
     vec3 to_eye = u_eye - v_world;
     float distance = length(to_eye);
@@ -80,22 +118,29 @@ void main() {
         if (u_two_sided && dot(n, v) < 0.0) n = -n;
         vec3 l = -u_sun_direction;
         float diffuse = max(dot(n, l), 0.0);
+#ifdef SHADOWS
+        if (u_shadows && diffuse > 0.0) diffuse *= sunlit();
+#endif
         vec3 light = u_ambient + u_sun_colour * diffuse;
+#ifdef SHADOWS
         vec3 shine = diffuse > 0.0 ? u_sun_colour * pow(max(dot(n, normalize(l + v)), 0.0), 32.0)
                                    : vec3(0.0);
+#endif
         for (int i = 0; i < u_point_count; ++i) {
             vec3 d = u_point_position[i].xyz - v_world;
             float r = max(u_point_position[i].w, 1e-3);
-            float dist = length(d);
-            float k = clamp(1.0 - (dist * dist) / (r * r), 0.0, 1.0);
+            float dist2 = dot(d, d);
+            if (dist2 >= r * r) continue;  // out of its reach: most of the frame
+            float k = 1.0 - dist2 / (r * r);
             k *= k;
-            vec3 ld = d / max(dist, 1e-4);
+            vec3 ld = d * inversesqrt(max(dist2, 1e-8));
             float nd = max(dot(n, ld), 0.0);
             light += u_point_colour[i] * nd * k;
-            if (nd > 0.0)
-                shine += u_point_colour[i] * k * pow(max(dot(n, normalize(ld + v)), 0.0), 32.0);
         }
-        rgb = rgb * mix(light, vec3(1.0), v_emission) + shine * u_specular;
+        rgb = rgb * mix(light, vec3(1.0), v_emission);
+#ifdef SHADOWS
+        rgb += shine * u_specular;
+#endif
     }
     if (u_fog.z > 0.5) {
         float f = clamp((distance - u_fog.x) / max(u_fog.y - u_fog.x, 1e-3), 0.0, 1.0);
@@ -105,6 +150,34 @@ void main() {
             rgb = mix(rgb, u_fog_colour, f);
     }
     o_colour = vec4(rgb, base.a);
+}
+)";
+
+// Depth from the sun for the shadow map: positions only.
+inline constexpr const char* kShadowVertex = R"(#version 300 es
+layout(location = 0) in vec3 a_position;
+layout(location = 3) in vec4 a_model0;
+layout(location = 4) in vec4 a_model1;
+layout(location = 5) in vec4 a_model2;
+layout(location = 6) in vec4 a_model3;
+uniform mat4 u_view_proj;
+void main() {
+    gl_Position = u_view_proj * (mat4(a_model0, a_model1, a_model2, a_model3) * vec4(a_position, 1.0));
+}
+)";
+
+inline constexpr const char* kShadowFragment = R"(#version 300 es
+precision mediump float;
+void main() {}
+)";
+
+// The sky's triangle on the far plane: drawn after the solids, it fills only what they left.
+inline constexpr const char* kSkyVertex = R"(#version 300 es
+out vec2 v_uv;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    v_uv = 0.5 * p + 0.5;
+    gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 

@@ -44,6 +44,11 @@ public:
     bool lit = true;        // false: drawn at full colour (sky, glowing markers)
     float emission = 0.0f;  // 0 to 1: how much of the colour shines without light
     bool visible = true;
+    // Faces that look up (a wall's top) take this texture instead, when set.
+    std::string top_texture;
+    // Stands in the sun's way: darkens what lies behind it from the sun, where the renderer
+    // casts real shadows. The ground it lies on needs none.
+    bool casts_shadow = true;
     // Light rather than matter (a sunbeam, a glow): added onto what lies behind after the solid
     // and see-through shapes, fading towards its outline, never hiding anything drawn later.
     bool additive = false;
