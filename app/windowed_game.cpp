@@ -258,6 +258,14 @@ private:
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__
+namespace {
+GameApp* browser_app = nullptr;
+}  // namespace
+
+GameApp* browser_game_app() { return browser_app; }
+#endif
+
 int run_windowed_game(const CommandLine& cl, std::ostream& out, std::ostream& err,
                       bool crash_handlers) {
     std::ifstream file;
@@ -303,7 +311,7 @@ int run_windowed_game(const CommandLine& cl, std::ostream& out, std::ostream& er
             err << "kvx3: cannot draw in the page: " << browser_why << '\n';
             return kUsageStatus;
         }
-        (void)app.release();
+        browser_app = app.release();
         (void)window.release();
         browser_game->start_in_browser();
         return 0;

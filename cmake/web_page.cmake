@@ -18,7 +18,7 @@ file(GLOB_RECURSE KVX3_ASSET_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets
 set_property(TARGET kvx3 APPEND PROPERTY LINK_DEPENDS ${KVX3_ASSET_FILES})
 target_link_options(kvx3 PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880
-  -sEXPORTED_RUNTIME_METHODS=FS,callMain -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs
+  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs,_kvx3_probe -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets")
 
 set(KVX3_PAGE_FILES index.html page.js sw.js manifest.webmanifest)

@@ -47,10 +47,15 @@
     args.push("--screen", screenSize());
   }
 
+  window.kvx3Lines = [];
   const Module = {
     arguments: args,
     canvas: canvas,
-    print: (line) => console.log(line),
+    print: (line) => {
+      // Each line also kept with its moment, for the benchmarks' timing.
+      if (script) window.kvx3Lines.push({t: performance.now(), line});
+      console.log(line);
+    },
     printErr: (line) => console.warn(line),
     preRun: [],
     onAbort: (what) => {
@@ -110,6 +115,9 @@
       key("keydown");
       setTimeout(() => key("keyup"), 50);
     });
+
+    // What the scenario runner's "dump" and "summary" print about the running game.
+    window.kvx3Probe = (command) => Module.ccall("kvx3_probe", "string", ["string"], [command]);
 
     Module.postRun = [() => {
       status.textContent = "";

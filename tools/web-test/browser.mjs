@@ -1,57 +1,9 @@
 // Shared pieces of the browser runs: the system's chromium through playwright-core (no browser
-// of its own is ever fetched), a static server for build/web on 127.0.0.1, the phone profile.
+// of its own is ever fetched), the site's server, the phone profile.
 import {chromium} from "playwright-core";
-import {createServer} from "node:http";
-import {readFile, stat} from "node:fs/promises";
 import {execFileSync} from "node:child_process";
-import path from "node:path";
-import {fileURLToPath} from "node:url";
 
-export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-export const site = path.join(root, "build/web");
-
-const types = {
-  ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript",
-  ".wasm": "application/wasm", ".data": "application/octet-stream", ".png": "image/png",
-  ".json": "application/json", ".webmanifest": "application/manifest+json",
-  ".scn": "text/plain; charset=utf-8",
-};
-
-// Serves the site, and the repository's tests/ folder under /tests/ (the scenario files), on
-// 127.0.0.1. Counts the bytes sent, for the transfer figures.
-export async function serve(port = 0) {
-  const counter = {bytes: 0, requests: []};
-  const server = createServer(async (req, res) => {
-    const url = new URL(req.url, "http://127.0.0.1");
-    let rel = decodeURIComponent(url.pathname);
-    let base = site;
-    if (rel.startsWith("/tests/")) {
-      base = path.join(root, "tests");
-      rel = rel.substring("/tests".length);
-    }
-    if (rel.endsWith("/")) rel += "index.html";
-    const file = path.normalize(path.join(base, rel));
-    if (!file.startsWith(base + path.sep)) {
-      res.writeHead(403).end();
-      return;
-    }
-    try {
-      const info = await stat(file);
-      if (!info.isFile()) throw new Error("not a file");
-      const body = await readFile(file);
-      res.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream",
-        "Content-Length": body.length, "Cache-Control": "no-cache"});
-      res.end(body);
-      counter.bytes += body.length;
-      counter.requests.push({path: rel, bytes: body.length});
-    } catch {
-      res.writeHead(404).end();
-    }
-  });
-  await new Promise((resolve) => server.listen(port, "127.0.0.1", resolve));
-  const address = server.address();
-  return {server, counter, origin: `http://127.0.0.1:${address.port}`};
-}
+export {root, site, serve} from "./server.mjs";
 
 export function chromiumPath() {
   if (process.env.KVX3_CHROMIUM) return process.env.KVX3_CHROMIUM;

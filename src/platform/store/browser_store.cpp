@@ -10,8 +10,9 @@ namespace kvx {
 
 namespace {
 
-// Every stored entry as "key\0value\0...", or null when the storage cannot be read.
-EM_JS(char*, kvx3_storage_read_all, (), {
+// Every stored entry as "key\0value\0..." (its length in bytes in `size`), or null when the
+// storage cannot be read.
+EM_JS(char*, kvx3_storage_read_all, (int* size), {
     try {
         const s = window.localStorage;
         const end = String.fromCharCode(0);
@@ -23,6 +24,7 @@ EM_JS(char*, kvx3_storage_read_all, (), {
         const n = lengthBytesUTF8(all) + 1;
         const p = _malloc(n);
         stringToUTF8(all, p, n);
+        HEAP32[size >> 2] = n - 1;
         return p;
     } catch (e) {
         return 0;
@@ -49,13 +51,14 @@ EM_JS(void, kvx3_page_notice, (const char* text), {
 
 std::unique_ptr<BrowserStore> BrowserStore::open(Log& log) {
     std::unique_ptr<BrowserStore> store(new BrowserStore(log));
-    char* all = kvx3_storage_read_all();
+    int size = 0;
+    char* all = kvx3_storage_read_all(&size);
     if (!all) {
         store->refused("the browser gives no local storage");
         return store;
     }
     // Keys and values alternate, each ended by a NUL; the values carry their kind first.
-    const std::string text(all, all + std::char_traits<char>::length(all));
+    const std::string text(all, all + size);
     std::free(all);
     size_t at = 0;
     while (at < text.size()) {
