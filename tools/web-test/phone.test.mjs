@@ -55,17 +55,13 @@ async function until(what, check, timeout = 90000) {
 const visible = async (name) => (await dump(`@${name}`)).activeInHierarchy === true;
 const flag = async (name) => (await dump()).hub.flags[name] === true;
 
-// The game's pixels (origin bottom-left) to the page's CSS pixels (origin top-left).
-async function toPage(x, y) {
-  const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
-  const screen = (await rect("Button_Menu_Play"))?.screen || [w, h];
-  return {x: (x * w) / screen[0], y: h - (y * h) / screen[1]};
-}
-
+// The centre of an interface element, from the game's pixels of its screen (origin bottom-left)
+// to the page's CSS pixels (origin top-left).
 async function centreOf(name) {
   const r = await rect(name);
   assert.ok(r, `${name} has no place on the screen`);
-  return toPage(r.x + r.width / 2, r.y + r.height / 2);
+  const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
+  return {x: ((r.x + r.width / 2) * w) / r.screen[0], y: h - ((r.y + r.height / 2) * h) / r.screen[1]};
 }
 
 async function touch(type, points) {
@@ -218,7 +214,7 @@ test("progress survives a reload", async () => {
 });
 
 test("a turn of the phone: the game takes the new shape without a reload", async () => {
-  const shape = () => rect("Button_Menu_Play").then((r) => r.screen);
+  const shape = () => rect("Button_Menu_Play").then((r) => r.screen);  // back in the menu
   const navigations = [];
   page.on("framenavigated", (f) => navigations.push(f.url()));
   for (const [w, h] of [[412, 915], [915, 412]]) {
