@@ -17,7 +17,8 @@ const types = {
 
 // Serves the site, and the repository's tests/ folder under /tests/ (the scenario files), on
 // 127.0.0.1. Counts the bytes sent, for the transfer figures.
-export async function serve(port = 0) {
+// The port: `port`, else KVX3_WEB_PORT, else any free one.
+export async function serve(port = Number(process.env.KVX3_WEB_PORT || 0)) {
   const counter = {bytes: 0, requests: []};
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, "http://127.0.0.1");
