@@ -11,7 +11,7 @@ import path from "node:path";
 import {launch, serve, phone, root, site} from "./browser.mjs";
 
 const scenario = "bench/web/busiest_level.scn";
-const frames = 600;
+const frames = 3000;
 const native = process.env.KVX3_NATIVE || path.join(root, "build/default/kvx3");
 
 function nativeSeconds(file) {
@@ -42,7 +42,10 @@ for (let i = 0; i < 3; ++i) {
   const context = await browser.newContext();
   const page = await context.newPage();
   await page.goto(`${origin}/index.html?script=/${scenario}&seed=1`);
-  await page.waitForFunction(() => window.kvx3Lines.some((l) => l.line === "end"), null, {timeout: 300000});
+  let status = null;
+  page.on("console", (m) => { const d = /^KVX3 DONE (\S+)$/.exec(m.text()); if (d) status = d[1]; });
+  await page.waitForFunction(() => window.kvx3Lines.some((l) => l.line === "end"), null, {timeout: 300000})
+    .catch((e) => { throw new Error(`the page's run ended with ${status}: ${e.message}`); });
   const lines = await page.evaluate(() => window.kvx3Lines);
   const at = (w) => lines.find((l) => l.line === w).t;
   wasmMs = Math.min(wasmMs, (at("end") - at("begin")) / frames);
@@ -63,9 +66,10 @@ const visible = (name) => page.evaluate((n) => JSON.parse(window.kvx3Probe(`dump
 while (!(await visible("Button_GDPR_Accept")) || (await visible("fakeSplash"))) await page.waitForTimeout(50);
 const interactive = Date.now() - opened;
 await page.waitForTimeout(3000);  // the service worker's copy is not a first-visit transfer
-const firstVisit = counter.requests.filter((r) => !r.path.startsWith("/tests/"));
+const firstVisit = counter.requests.filter((r) => !/^\/(tests|bench)\//.test(r.path));
 const bytes = firstVisit.reduce((n, r) => n + r.bytes, 0);
 const gzipped = firstVisit.reduce((n, r) => {
+  if (!r.bytes) return n;
   try {
     return n + gzipSync(readFileSync(path.join(site, r.path))).length;
   } catch {
@@ -78,5 +82,5 @@ server.close();
 const mb = (n) => (n / 1e6).toFixed(2) + " MB";
 console.log(`busiest level (32), game update per frame: wasm ${wasmMs.toFixed(3)} ms, native ${nativeMs.toFixed(3)} ms, ratio ${(wasmMs / nativeMs).toFixed(2)}`);
 console.log(`phone profile: first frame ${firstFrame} ms, first interactive menu frame ${interactive} ms after opening the page (the splash screen lasts 4.2 s of game time)`);
-console.log(`first visit: ${firstVisit.length} requests, ${mb(bytes)} (${mb(gzipped)} with gzip)`);
-for (const r of firstVisit) console.log(`  ${r.path} ${mb(r.bytes)}`);
+console.log(`first visit (the page and its service worker's copy): ${firstVisit.length} requests, ${mb(bytes)} (${mb(gzipped)} with gzip)`);
+for (const r of firstVisit) if (r.bytes) console.log(`  ${r.path} ${mb(r.bytes)}`);

@@ -1,5 +1,5 @@
 // A static server for the web build's site (build/web) on 127.0.0.1, with the repository's tests/
-// folder under /tests/ for the scenario files. `node server.mjs [PORT]` serves until stopped.
+// and bench/ folders under /tests/ and /bench/ for the scenario files. `node server.mjs [PORT]` serves until stopped.
 import {createServer} from "node:http";
 import {readFile, stat} from "node:fs/promises";
 import path from "node:path";
@@ -15,8 +15,8 @@ const types = {
   ".scn": "text/plain; charset=utf-8",
 };
 
-// Serves the site, and the repository's tests/ folder under /tests/ (the scenario files), on
-// 127.0.0.1. Counts the bytes sent, for the transfer figures.
+// Serves the site and the scenario folders on 127.0.0.1. Counts the bytes sent, for the transfer
+// figures.
 // The port: `port`, else KVX3_WEB_PORT, else any free one.
 export async function serve(port = Number(process.env.KVX3_WEB_PORT || 0)) {
   const counter = {bytes: 0, requests: []};
@@ -24,9 +24,11 @@ export async function serve(port = Number(process.env.KVX3_WEB_PORT || 0)) {
     const url = new URL(req.url, "http://127.0.0.1");
     let rel = decodeURIComponent(url.pathname);
     let base = site;
-    if (rel.startsWith("/tests/")) {
-      base = path.join(root, "tests");
-      rel = rel.substring("/tests".length);
+    for (const folder of ["tests", "bench"]) {
+      if (rel.startsWith(`/${folder}/`)) {
+        base = path.join(root, folder);
+        rel = rel.substring(folder.length + 1);
+      }
     }
     if (rel.endsWith("/")) rel += "index.html";
     const file = path.normalize(path.join(base, rel));
@@ -37,9 +39,16 @@ export async function serve(port = Number(process.env.KVX3_WEB_PORT || 0)) {
     try {
       const info = await stat(file);
       if (!info.isFile()) throw new Error("not a file");
+      // Revalidated on every use, as an ordinary static server does: unchanged files cost a 304.
+      const tag = `"${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}"`;
+      if (req.headers["if-none-match"] === tag) {
+        res.writeHead(304, {ETag: tag, "Cache-Control": "no-cache"}).end();
+        counter.requests.push({path: rel, bytes: 0});
+        return;
+      }
       const body = await readFile(file);
       res.writeHead(200, {"Content-Type": types[path.extname(file)] || "application/octet-stream",
-        "Content-Length": body.length, "Cache-Control": "no-cache"});
+        "Content-Length": body.length, "Cache-Control": "no-cache", ETag: tag});
       res.end(body);
       counter.bytes += body.length;
       counter.requests.push({path: rel, bytes: body.length});
