@@ -228,6 +228,47 @@ test("a turn of the phone: the game takes the new shape without a reload", async
   assert.deepEqual(navigations, [], "no reload");
 });
 
+test("once visited, the game starts offline", async () => {
+  // The service worker has kept the whole site by now.
+  await page.evaluate(async () => {
+    await navigator.serviceWorker.ready;
+    const cache = await caches.open("kvx3-site");
+    for (let i = 0; i < 100 && !(await cache.match("kvx3.wasm") && await cache.match("kvx3.data")); ++i)
+      await new Promise((r) => setTimeout(r, 200));
+  });
+  await context.setOffline(true);
+  try {
+    await page.reload();
+    await until("the game to start offline", () => page.evaluate(() => window.kvx3Started !== undefined));
+    await until("the menu", () => visible("Button_Menu_Play"));
+  } finally {
+    await context.setOffline(false);
+  }
+});
+
+test("a browser that refuses the storage: one line on the page, the game plays on", async () => {
+  const refusing = await browser.newContext(phone);
+  await refusing.addInitScript(() => {
+    Storage.prototype.setItem = () => { throw new DOMException("full", "QuotaExceededError"); };
+  });
+  const p = await refusing.newPage();
+  p.on("pageerror", (e) => pageErrors.push(String(e)));
+  try {
+    await p.goto(`${origin}/index.html`);
+    await p.waitForFunction(() => window.kvx3Started !== undefined, null, {timeout: 90000});
+    // The first write (the daily timer at start) is refused.
+    await p.waitForFunction(() => getComputedStyle(document.getElementById("notice")).display !== "none",
+      null, {timeout: 90000});
+    const line = await p.evaluate(() => document.getElementById("notice").textContent);
+    assert.match(line, /does not let the game keep its progress/);
+    const frame = () => p.evaluate(() => JSON.parse(window.kvx3Probe("dump")).frame);
+    const f = await frame();
+    await p.waitForFunction((f0) => JSON.parse(window.kvx3Probe("dump")).frame > f0 + 3, f, {timeout: 60000});
+  } finally {
+    await refusing.close();
+  }
+});
+
 test("no error on the page", () => {
   assert.deepEqual(pageErrors, []);
 });
