@@ -305,7 +305,7 @@ int run_windowed_game(const CommandLine& cl, std::ostream& out, std::ostream& er
     if (!scripted) {
         app->engine().system_language = kvx::system_language_from_environment();
         // The page runs the frames from now on: the game, its window and its drawing stay.
-        auto* browser_game = new WindowedGame(*app, *window, true);
+        auto browser_game = std::make_unique<WindowedGame>(*app, *window, true);
         std::string browser_why;
         if (!browser_game->init(browser_why)) {
             err << "kvx3: cannot draw in the page: " << browser_why << '\n';
@@ -313,7 +313,7 @@ int run_windowed_game(const CommandLine& cl, std::ostream& out, std::ostream& er
         }
         browser_app = app.release();
         (void)window.release();
-        browser_game->start_in_browser();
+        browser_game.release()->start_in_browser();
         return 0;
     }
 #endif
