@@ -56,8 +56,10 @@ export async function runScenario(browser, origin, script, {seed = 1, fps, scree
   if (fps) query += `&fps=${fps}`;
   if (screen) query += `&screen=${screen}`;
   await page.goto(`${origin}/index.html?${query}`);
+  let timer;
   const status = await Promise.race([finished,
-    new Promise((resolve) => setTimeout(() => resolve("timeout"), timeout))]);
+    new Promise((resolve) => { timer = setTimeout(() => resolve("timeout"), timeout); })]);
+  clearTimeout(timer);  // a pending timer would hold the process open
   await context.close();
   return {status, lines, errors};
 }
