@@ -12,6 +12,10 @@
 #include <sstream>
 #include <thread>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 #include "dev_overlay.h"
 #include "game_app.h"
 #include "launch_checks.h"
@@ -115,6 +119,39 @@ public:
         return true;
     }
 
+#ifdef __EMSCRIPTEN__
+    // The page asks for each frame: one game frame per call, then back to the browser, which
+    // must not be kept waiting. This object must live as long as the page.
+    void start_in_browser() {
+        app_.start();
+        browser_last_ = Clock::now();
+        emscripten_set_main_loop_arg(
+            [](void* self) { static_cast<WindowedGame*>(self)->browser_frame(); }, this, 0, false);
+    }
+
+    void browser_frame() {
+        if (!pump_.pump(app_.engine(), window_) || app_.engine().quit_requested()) {
+            emscripten_cancel_main_loop();
+            return;
+        }
+        if (pump_.minimised()) {
+            browser_last_ = Clock::now();  // game time stands while the page is hidden
+            return;
+        }
+        show_frame(browser_last_);
+    }
+#endif
+
+    // One frame of real length: the time since `last`, which becomes now.
+    void show_frame(Clock::time_point& last) {
+        const Clock::time_point start = Clock::now();
+        const double elapsed = std::chrono::duration<double>(start - last).count();
+        last = start;
+        app_.frame(kvx::FramePacer::step(elapsed));
+        draw_overlay(elapsed);
+        window_.swap();
+    }
+
     int run_interactive() {
         app_.start();
         Clock::time_point last = Clock::now();
@@ -126,12 +163,7 @@ public:
                 last = Clock::now();
                 continue;
             }
-            const Clock::time_point start = Clock::now();
-            const double elapsed = std::chrono::duration<double>(start - last).count();
-            last = start;
-            app_.frame(kvx::FramePacer::step(elapsed));
-            draw_overlay(elapsed);
-            window_.swap();
+            show_frame(last);
             const double wait =
                 pacer.wait_after(seconds_since(epoch_), app_.engine().time().target_frame_rate);
             if (wait > 0.0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
@@ -251,9 +283,20 @@ private:
     kvx::ImGuiGl imgui_gl_;
     DevOverlay overlay_;
     double frame_ms_ = 0.0;
+#ifdef __EMSCRIPTEN__
+    Clock::time_point browser_last_;
+#endif
 };
 
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+namespace {
+GameApp* browser_app = nullptr;
+}  // namespace
+
+GameApp* browser_game_app() { return browser_app; }
+#endif
 
 int run_windowed_game(const CommandLine& cl, std::ostream& out, std::ostream& err,
                       bool crash_handlers) {
@@ -295,6 +338,22 @@ int run_windowed_game(const CommandLine& cl, std::ostream& out, std::ostream& er
     auto app = std::make_unique<GameApp>(options);
     if (crash_handlers && app->data_dir() != ":memory:")
         app->analytics_platform().install_crash_handlers();
+#ifdef __EMSCRIPTEN__
+    if (!scripted) {
+        app->engine().system_language = kvx::system_language_from_environment();
+        // The page runs the frames from now on: the game, its window and its drawing stay.
+        auto browser_game = std::make_unique<WindowedGame>(*app, *window, true);
+        std::string browser_why;
+        if (!browser_game->init(browser_why)) {
+            err << "kvx3: cannot draw in the page: " << browser_why << '\n';
+            return kUsageStatus;
+        }
+        browser_app = app.release();
+        (void)window.release();
+        browser_game.release()->start_in_browser();
+        return 0;
+    }
+#endif
     int status = 0;
     {
         WindowedGame game(*app, *window, !scripted);

@@ -23,6 +23,11 @@ inline constexpr const char* kNoDisplayLine =
 int run_windowed_game(const CommandLine& cl, std::ostream& out, std::ostream& err,
                       bool crash_handlers = false);
 
+#ifdef __EMSCRIPTEN__
+// The game the page is running (null before run_windowed_game started it).
+GameApp* browser_game_app();
+#endif
+
 // The current frame drawn by both renderers into an offscreen GL ES context of the screen's
 // size, written as a PNG (headless screenshots). False with the reason.
 bool write_offscreen_screenshot(GameApp& app, const std::string& path, std::string& error);

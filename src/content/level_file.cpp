@@ -123,6 +123,8 @@ std::string shown(std::string_view text) {
 std::string quoted(std::string_view text) {
     return "'" + shown(text) + "'";
 }
+// Taken over std::quoted, which argument lookup also finds for a std::string.
+std::string quoted(const std::string& text) { return quoted(std::string_view(text)); }
 
 std::string choices_text(std::string_view choices) {
     std::string out;

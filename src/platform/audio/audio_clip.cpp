@@ -1,6 +1,6 @@
 #include "platform/audio/audio_clip.h"
 
-#include <SDL.h>
+#include <SDL2/SDL.h>
 #include <stb_vorbis.h>
 
 #include <algorithm>

@@ -5,6 +5,10 @@
 #include <cstdlib>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+#endif
+
 namespace kvx {
 
 namespace {
@@ -50,7 +54,24 @@ std::string language_from_locale(std::string_view locale) {
     return "Unknown";
 }
 
+#ifdef __EMSCRIPTEN__
+// The browser's first language ("pl-PL"), the one its player reads.
+EM_JS(char*, kvx3_browser_language, (), {
+    const l = (navigator.languages && navigator.languages[0]) || navigator.language || "";
+    const n = lengthBytesUTF8(l) + 1;
+    const p = _malloc(n);
+    stringToUTF8(l, p, n);
+    return p;
+});
+#endif
+
 std::string system_language_from_environment() {
+#ifdef __EMSCRIPTEN__
+    char* browser = kvx3_browser_language();
+    const std::string locale = browser ? browser : "";
+    std::free(browser);
+    if (!locale.empty()) return language_from_locale(locale);
+#endif
     for (const char* variable : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
         const char* value = std::getenv(variable);
         if (!value || !*value) continue;

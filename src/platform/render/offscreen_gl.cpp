@@ -12,6 +12,9 @@ namespace kvx {
 namespace {
 
 EGLDisplay open_display() {
+#ifdef __EMSCRIPTEN__
+    return EGL_NO_DISPLAY;  // a page draws only on its canvas
+#else
     auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -24,6 +27,7 @@ EGLDisplay open_display() {
     EGLDisplay d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) return d;
     return EGL_NO_DISPLAY;
+#endif
 }
 
 }  // namespace

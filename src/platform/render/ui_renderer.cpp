@@ -122,17 +122,27 @@ struct UiRenderer::State {
         glGenTextures(1, &e.texture);
         glBindTexture(GL_TEXTURE_2D, e.texture);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+#ifdef __EMSCRIPTEN__
+        // WebGL 2 has no texture swizzles: white texels carrying the coverage as alpha.
+        std::vector<uint8_t> rgba(e.atlas->pixels().size() * 4, 255);
+        for (size_t i = 0; i < e.atlas->pixels().size(); ++i) rgba[i * 4 + 3] = e.atlas->pixels()[i];
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, e.atlas->width(), e.atlas->height(), 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, rgba.data());
+#else
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, e.atlas->width(), e.atlas->height(), 0, GL_RED,
                      GL_UNSIGNED_BYTE, e.atlas->pixels().data());
+#endif
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         // Coverage in red; sampled as white with that alpha, so the one shader tints it.
+#ifndef __EMSCRIPTEN__
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_G, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_B, GL_ONE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_A, GL_RED);
+#endif
         batch.add_white_texel(e.texture, {e.atlas->white_s(), e.atlas->white_t()});
         return e.texture;
     }

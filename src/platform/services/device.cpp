@@ -15,6 +15,7 @@
 #include "platform/core/engine.h"
 #include "platform/core/file_read.h"
 #include "platform/core/text_excerpt.h"
+#include "platform/services/browser_device.h"
 
 namespace kvx {
 
@@ -237,7 +238,12 @@ std::string numbered_file_name(std::string_view name, int n) {
 DeviceOptions DeviceOptions::with_system_opener(std::string data_dir) {
     DeviceOptions options;
     options.data_dir = std::move(data_dir);
+#ifdef __EMSCRIPTEN__
+    options.opener = "new tab";
+    options.launch = browser_open_link;
+#else
     options.opener = find_program("xdg-open", std::getenv("PATH"));
+#endif
     return options;
 }
 
@@ -340,6 +346,12 @@ SharedPicture Device::share_picture(std::span<const uint8_t> png, std::string_vi
         note += (note.empty() ? "" : ", ") + std::string("type ") + text_excerpt(share.mime_type);
     engine_.log().info("Share picture: " + out.uri + (note.empty() ? "" : " (" + note + ")"));
     sheet_.picture = out;
+#ifdef __EMSCRIPTEN__
+    // The file lives in the page's memory: the player gets it through the browser.
+    if (!options_.opener.empty())
+        browser_share_png(png, std::filesystem::path(out.path).filename().string(),
+                          share.subject, share.text);
+#endif
     return out;
 }
 

@@ -1,4 +1,5 @@
 #include "platform/services/reachability.h"
+#include "platform/services/browser_device.h"
 
 #include <arpa/inet.h>
 #include <ifaddrs.h>
@@ -91,8 +92,13 @@ std::vector<NetInterface> list_interfaces() {
     return out;
 }
 
+#ifdef __EMSCRIPTEN__
+Reachability::Reachability()
+    : Reachability([] { return browser_online() ? NetReach::Lan : NetReach::None; }) {}
+#else
 Reachability::Reachability()
     : Reachability([] { return classify_interfaces(list_interfaces()); }) {}
+#endif
 
 Reachability::Reachability(Probe probe) : probe_(std::move(probe)) {}
 

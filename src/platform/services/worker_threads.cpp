@@ -3,6 +3,12 @@
 namespace kvx {
 
 void WorkerThreads::run(std::function<void()> job) {
+#ifdef __EMSCRIPTEN__
+    // No threads in the page: the job runs now, and reports through the main-thread queue as
+    // it would from a thread.
+    job();
+    return;
+#endif
     reap_finished();
     auto done = std::make_shared<std::atomic<bool>>(false);
     std::thread thread([job = std::move(job), done] {

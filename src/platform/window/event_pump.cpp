@@ -133,6 +133,15 @@ void EventPump::handle_window_event(const SDL_WindowEvent& event, Engine& engine
         case SDL_WINDOWEVENT_MAXIMIZED:
             paused = pause_.set_minimised(false);
             break;
+#ifdef __EMSCRIPTEN__
+        // The page hidden (another tab, the phone's home button) is the window minimised.
+        case SDL_WINDOWEVENT_HIDDEN:
+            paused = pause_.set_minimised(true);
+            break;
+        case SDL_WINDOWEVENT_SHOWN:
+            paused = pause_.set_minimised(false);
+            break;
+#endif
         default:
             return;
     }

@@ -18,6 +18,9 @@ bool env_set(const char* name) {
 }  // namespace
 
 bool display_named() {
+#ifdef __EMSCRIPTEN__
+    return true;  // the page's canvas
+#endif
     return env_set("DISPLAY") || env_set("WAYLAND_DISPLAY");
 }
 

@@ -1,0 +1,65 @@
+// Shared pieces of the browser runs: the system's chromium through playwright-core (no browser
+// of its own is ever fetched), the site's server, the phone profile.
+import {chromium} from "playwright-core";
+import {execFileSync} from "node:child_process";
+
+export {root, site, serve} from "./server.mjs";
+
+export function chromiumPath() {
+  if (process.env.KVX3_CHROMIUM) return process.env.KVX3_CHROMIUM;
+  for (const name of ["chromium", "chromium-browser", "google-chrome"]) {
+    try {
+      return execFileSync("sh", ["-c", `command -v ${name}`]).toString().trim();
+    } catch {}
+  }
+  throw new Error("no chromium on PATH (set KVX3_CHROMIUM)");
+}
+
+export async function launch() {
+  const args = ["--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--use-gl=angle", "--use-angle=swiftshader",
+    "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required"];
+  if (process.getuid?.() === 0) args.push("--no-sandbox");
+  return chromium.launch({executablePath: chromiumPath(), headless: true, args});
+}
+
+// A phone held in landscape: 915 x 412 CSS pixels at 2.6 device pixels each, touch, mobile.
+export const phone = {
+  viewport: {width: 915, height: 412},
+  deviceScaleFactor: 2.6,
+  isMobile: true,
+  hasTouch: true,
+  userAgent: "Mozilla/5.0 (Linux; Android 14; Pixel 7) AppleWebKit/537.36 (KHTML, like Gecko) " +
+    "Chrome/156.0.0.0 Mobile Safari/537.36",
+};
+
+// Runs one scenario in the page; resolves with its console lines (up to the end line) and status.
+export async function runScenario(browser, origin, script, {seed = 1, fps, screen, timeout = 240000} = {}) {
+  const context = await browser.newContext();
+  const page = await context.newPage();
+  const lines = [];
+  const errors = [];
+  let done;
+  const finished = new Promise((resolve) => { done = resolve; });
+  page.on("console", (msg) => {
+    const text = msg.text();
+    if (msg.type() === "log") {
+      const m = /^KVX3 DONE (\S+)$/.exec(text);
+      if (m) done(m[1]);
+      else lines.push(text);
+    } else if (msg.type() === "warning" || msg.type() === "error") {
+      errors.push(text);
+    }
+  });
+  page.on("pageerror", (e) => { errors.push(String(e)); done("pageerror"); });
+  let query = `script=${encodeURIComponent(script)}&seed=${seed}`;
+  if (fps) query += `&fps=${fps}`;
+  if (screen) query += `&screen=${screen}`;
+  await page.goto(`${origin}/index.html?${query}`);
+  let timer;
+  const status = await Promise.race([finished,
+    new Promise((resolve) => { timer = setTimeout(() => resolve("timeout"), timeout); })]);
+  clearTimeout(timer);  // a pending timer would hold the process open
+  await context.close();
+  return {status, lines, errors};
+}

@@ -1,0 +1,86 @@
+// kvx3 in a web page: the game on the page's canvas, its frames run by the browser; or, for
+// `index.html?script=FILE`, the scenario runner as `--headless --script` runs it, its lines on
+// the console, ending with "KVX3 DONE <status>". The page passes the command line.
+#include <emscripten.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "game_app.h"
+#include "platform/core/engine.h"
+#include "platform/ui/rect_transform.h"
+#include "options.h"
+#include "scenario_runner.h"
+#include "windowed_game.h"
+
+namespace {
+
+int run_script(const kvx3::CommandLine& cl) {
+    std::ifstream file(cl.script);
+    if (!file) {
+        std::cerr << "kvx3: cannot open script " << cl.script << ": " << std::strerror(errno)
+                  << '\n';
+        return kvx3::kUsageStatus;
+    }
+    kvx3::GameApp app(cl.app);
+    kvx3::ScenarioRunner runner(app, std::cout, std::cerr);
+    return runner.run(file, cl.script);
+}
+
+}  // namespace
+
+// The page's look at the running game, for its tests and the developer: "dump", "dump @object"
+// or "summary" as the scenario runner prints them, "rect @object" for an interface element's
+// place on the screen. Nothing else runs: the player drives.
+extern "C" EMSCRIPTEN_KEEPALIVE const char* kvx3_probe(const char* command) {
+    static std::string answer;
+    kvx3::GameApp* app = kvx3::browser_game_app();
+    const std::string line = command ? command : "";
+    answer.clear();
+    if (!app) return "";
+    if (line.starts_with("rect @")) {
+        // Where an interface element is on the screen, in the game's pixels (origin bottom-left).
+        const kvx::Object* object = app->engine().find_object(line.substr(6));
+        const kvx::RectTransform* rt = object ? object->get<kvx::RectTransform>() : nullptr;
+        if (!rt) return "null";
+        const kvx::Rect r = rt->screen_rect();
+        std::ostringstream out;
+        out << "{\"x\":" << r.x << ",\"y\":" << r.y << ",\"width\":" << r.width
+            << ",\"height\":" << r.height << ",\"screen\":[" << app->engine().screen_width << ","
+            << app->engine().screen_height << "]}";
+        answer = out.str();
+        return answer.c_str();
+    }
+    if (line != "dump" && line != "summary" && !line.starts_with("dump @") &&
+        !line.starts_with("summary @"))
+        return "";
+    std::ostringstream out;
+    std::ostringstream err;
+    kvx3::ScenarioRunner runner(*app, out, err);
+    runner.run_text(line, "probe");
+    answer = out.str();
+    if (!answer.empty() && answer.back() == '\n') answer.pop_back();
+    return answer.c_str();
+}
+
+int main(int argc, char** argv) {
+    std::vector<std::string> args(argv + 1, argv + argc);
+    kvx3::ParseResult parsed = kvx3::parse_command_line(args);
+    int status = kvx3::kUsageStatus;
+    if (!parsed.ok()) {
+        std::cerr << parsed.error << '\n';
+    } else if (parsed.command_line.headless) {
+        status = run_script(parsed.command_line);
+    } else {
+        // Returns at once: the page goes on calling the game's frames.
+        status = kvx3::run_windowed_game(parsed.command_line, std::cout, std::cerr);
+        if (status == 0) return 0;
+    }
+    std::cout << "KVX3 DONE " << status << std::endl;
+    return status;
+}
