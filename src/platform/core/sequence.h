@@ -60,6 +60,7 @@ private:
 };
 
 namespace detail {
+#ifndef __EMSCRIPTEN__
 struct WaitAwaiter {
     SequenceWait::Kind kind;
     double seconds;
@@ -72,6 +73,17 @@ struct WaitAwaiter {
     }
     void await_resume() const noexcept {}
 };
+#else
+// The web compiler (clang 14 for wasm) crashes splitting coroutines around the trivial awaiter
+// above; carrying the whole wait, as the first version did, it splits them fine.
+struct WaitAwaiter {
+    SequenceWait wait;
+    WaitAwaiter(SequenceWait::Kind kind, double seconds) : wait{kind, seconds, {}} {}
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(Sequence::handle_type h) noexcept { h.promise().wait = std::move(wait); }
+    void await_resume() const noexcept {}
+};
+#endif
 struct UntilAwaiter {
     std::function<bool()> predicate;
     bool await_ready() const { return predicate && predicate(); }

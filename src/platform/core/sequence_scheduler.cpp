@@ -33,7 +33,7 @@ void SequenceScheduler::release(uint32_t slot) {
 }
 
 void SequenceScheduler::end(uint32_t slot) {
-    const Sequence::handle_type h = records_[slot].handle;
+    Sequence::handle_type h = records_[slot].handle;
     if (slot == resuming_slot_)
         resuming_ended_ = true;  // freed by resume() once it has suspended
     else
@@ -186,7 +186,7 @@ void SequenceScheduler::resume(uint64_t frame, double now) {
             polled_.push_back(e);
             continue;
         }
-        const Sequence::handle_type h = r.handle;
+        Sequence::handle_type h = r.handle;  // not const: some coroutine libraries resume only a mutable handle
         resuming_slot_ = e.slot;
         resuming_ended_ = false;
         h.resume();  // may start or stop sequences: `records_` can grow, so index again
