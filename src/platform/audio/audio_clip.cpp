@@ -294,13 +294,18 @@ size_t AudioClipLibrary::decoded() const {
 
 void AudioClipLibrary::decode_ahead() {
     if (fresh_.empty()) return;
+#ifdef __EMSCRIPTEN__
+    // The page has no threads: the scene's clips are decoded now, while it loads.
+    for (auto& file : fresh_) file->decode();
+#else
     {
         std::lock_guard lock(queue_mutex_);
         for (auto& file : fresh_) queue_.push_back(std::move(file));
     }
-    fresh_.clear();
     if (!worker_.joinable()) worker_ = std::thread([this] { work(); });
     queue_changed_.notify_all();
+#endif
+    fresh_.clear();
 }
 
 void AudioClipLibrary::finish_decoding() {
