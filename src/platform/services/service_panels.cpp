@@ -63,7 +63,7 @@ std::string day_of(const std::string& moment) {
 
 // What one frame of the panel in front draws and lets the player touch, in virtual units.
 struct ServicePanels::Layout {
-    enum class Type { Fill, Text, Button };
+    enum class Type { Fill, Text, Button, Picture };
     struct Element {
         Type type;
         Rect rect;
@@ -73,20 +73,24 @@ struct ServicePanels::Layout {
         bool centred = false;
         std::string name;  // buttons
         bool enabled = true;
+        std::shared_ptr<const GuiPicture> pixels;  // pictures
     };
     Kind kind = Kind::None;
     bool covers_screen = false;  // a full-screen backdrop rather than a shade
     Vec4 backdrop{0.0f};
     std::vector<Element> elements;
 
-    void fill(Rect r, Vec4 c) { elements.push_back({Type::Fill, r, c, {}, 0.0f, false, {}, true}); }
+    void fill(Rect r, Vec4 c) { elements.push_back({Type::Fill, r, c, {}, 0.0f, false, {}, true, nullptr}); }
+    void picture(Rect r, std::shared_ptr<const GuiPicture> p) {
+        elements.push_back({Type::Picture, r, kWhite, {}, 0.0f, false, {}, true, std::move(p)});
+    }
     void text(Rect r, std::string t, float size, Vec4 c, bool centred = false) {
-        elements.push_back({Type::Text, r, c, std::move(t), size, centred, {}, true});
+        elements.push_back({Type::Text, r, c, std::move(t), size, centred, {}, true, nullptr});
     }
     void button(std::string name, Rect r, std::string t, Vec4 c, bool enabled = true,
                 float size = 26.0f) {
         elements.push_back({Type::Button, r, enabled ? c : kDisabled, std::move(t), size, true,
-                            std::move(name), enabled});
+                            std::move(name), enabled, nullptr});
     }
     // A centred dialog card of that size, over a shade, with a title.
     Rect dialog(float w, float h, std::string title) {
@@ -425,18 +429,23 @@ void ServicePanels::lay_out_sheet(Layout& l, Kind kind) const {
         l.button("SheetClose", {c.x + c.width - 200, c.y + 190, 170, 60}, "Close", kMuted);
         return;
     }
-    const Rect c = l.dialog(760, 320, s.title.empty() ? "Share" : s.title);
-    if (s.picture.saved) {
-        l.text({c.x + 30, c.y + 90, c.width - 60, 30}, "The picture was saved to", 22.0f,
-               kMuted);
-        l.text({c.x + 30, c.y + 124, c.width - 60, 70}, s.picture.path, 20.0f, kInk);
-        l.button("ShareOpenFolder", {c.x + c.width - 460, c.y + 230, 240, 60}, "Open folder",
-                 kAccent);
-    } else {
+    if (!s.picture.saved) {
+        const Rect c = l.dialog(760, 320, s.title.empty() ? "Share" : s.title);
         l.text({c.x + 30, c.y + 90, c.width - 60, 100},
                "The picture could not be saved: " + s.picture.error, 22.0f, kInk);
+        l.button("SheetClose", {c.x + c.width - 200, c.y + 230, 170, 60}, "Close", kMuted);
+        return;
     }
-    l.button("SheetClose", {c.x + c.width - 200, c.y + 230, 170, 60}, "Close", kMuted);
+    // The picture on the left, framed; where it went on the right.
+    const Rect c = l.dialog(900, 420, s.title.empty() ? "Share" : s.title);
+    const Rect frame{c.x + 30, c.y + 84, 400, 225};
+    l.fill(frame, {0.20f, 0.20f, 0.22f, 1.0f});
+    if (s.thumbnail) l.picture(frame, s.thumbnail);
+    l.text({c.x + 460, c.y + 90, c.width - 490, 30}, "The picture was saved to", 22.0f, kMuted);
+    l.text({c.x + 460, c.y + 124, c.width - 490, 150}, s.picture.path, 20.0f, kInk);
+    l.button("ShareOpenFolder", {c.x + c.width - 460, c.y + 330, 240, 60}, "Open folder",
+             kAccent);
+    l.button("SheetClose", {c.x + c.width - 200, c.y + 330, 170, 60}, "Close", kMuted);
 }
 
 void ServicePanels::lay_out_rate_us(Layout& l) const {
@@ -607,6 +616,11 @@ void ServicePanels::draw(const Layout& l) {
                 break;
             case Layout::Type::Text:
                 text(e.rect, e.text, e.size, e.colour, e.centred);
+                break;
+            case Layout::Type::Picture:
+                gui_.set_matrix(base);
+                gui_.set_color(e.colour);
+                gui_.draw_pixels(e.rect, e.pixels);
                 break;
             case Layout::Type::Button:
                 gui_.set_matrix(base);
