@@ -17,7 +17,7 @@
 
 void ShootEnemyOneShot::frame() {
     kvx::Engine& e = engine();
-    for (const kvx::Touch& touch : e.input().touches()) {
+    for (const kvx::Touch& touch : fingers_.update(e, e.input().touches())) {
         if (touch.phase != kvx::TouchPhase::Began) continue;
         kvx::Camera* camera = kvx::main_camera(e);
         kvx::PhysicsWorld* world = kvx::PhysicsWorld::of(e);

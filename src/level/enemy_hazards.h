@@ -8,6 +8,7 @@
 #include "platform/core/required_refs.h"
 #include "platform/core/sequence.h"
 #include "platform/physics/ray.h"
+#include "platform/ui/hit_test.h"
 
 namespace kvx {
 class Collider;
@@ -39,6 +40,7 @@ public:
     void frame() override;
 
 private:
+    kvx::FreeTouches fingers_;  // the fingers that landed off the interface
     void Shoot();
 
     kvx::RequiredRefs refs_;

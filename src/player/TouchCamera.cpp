@@ -12,7 +12,7 @@ kvx::Vec3 TouchCamera::ToWorld(kvx::Vec2 local) const {
 void TouchCamera::frame() {
     kvx::Camera* camera = object().get<kvx::Camera>();
     if (!camera) return;
-    const std::vector<kvx::Touch>& touches = engine().input().touches();
+    const std::vector<kvx::Touch>& touches = fingers_.update(engine(), engine().input().touches());
     const kvx::Vec2 screen(static_cast<float>(engine().screen_width),
                            static_cast<float>(engine().screen_height));
     if (touches.empty()) {

@@ -5,6 +5,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/ui/hit_test.h"
 
 namespace kvx {
 class Camera;
@@ -24,6 +25,7 @@ public:
     void frame() override;
 
 private:
+    kvx::FreeTouches fingers_;  // the fingers that landed off the interface
     void Pan(kvx::Camera& camera, kvx::Vec2 finger, float height);
     void Pinch(kvx::Camera& camera, kvx::Vec2 p1, kvx::Vec2 p2, kvx::Vec2 screen);
     // A direction in the camera's own frame, in the world.

@@ -24,7 +24,7 @@ void TouchCameraC::MapBorders() {
 }
 
 void TouchCameraC::frame() {
-    const std::vector<kvx::Touch>& touches = engine().input().touches();
+    const std::vector<kvx::Touch>& touches = fingers_.update(engine(), engine().input().touches());
     if (touches.empty()) return;
     const float dt = engine().time().delta_time;
     // A pinch pans by the first finger's movement as well.

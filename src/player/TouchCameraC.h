@@ -6,6 +6,7 @@
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
 #include "platform/core/math.h"
+#include "platform/ui/hit_test.h"
 
 namespace kvx {
 class Camera;
@@ -47,6 +48,7 @@ public:
     const kvx::OperationTable* operations() const override;
 
 private:
+    kvx::FreeTouches fingers_;  // the fingers that landed off the interface
     void Drag(const kvx::Vec2& movement, float dt);
     void Pinch(kvx::Camera& camera, float change);
 };

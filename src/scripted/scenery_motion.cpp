@@ -58,7 +58,7 @@ void movePlay::frame() {
 // --- moveObjectSwipe ---------------------------------------------------------------------------
 
 void moveObjectSwipe::frame() {
-    for (const kvx::Touch& touch : engine().input().touches()) {
+    for (const kvx::Touch& touch : fingers_.update(engine(), engine().input().touches())) {
         if (touch.phase != kvx::TouchPhase::Began) continue;
         const kvx::Vec3 p = object().position();
         object().set_position({touch.position.x, p.y, p.z});

@@ -4,6 +4,7 @@
 
 #include "platform/core/component.h"
 #include "platform/core/math.h"
+#include "platform/ui/hit_test.h"
 
 // Scenery that moves by itself or under the player's finger. Turns are about the world up axis.
 
@@ -57,4 +58,7 @@ public:
     KVX_BEHAVIOUR(moveObjectSwipe)
 
     void frame() override;
+
+private:
+    kvx::FreeTouches fingers_;  // the fingers that landed off the interface
 };

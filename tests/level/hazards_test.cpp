@@ -21,6 +21,9 @@
 #include "platform/render/camera.h"
 #include "platform/render/camera_filters.h"
 #include "platform/store/store.h"
+#include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "player/CameraRelativeControl.h"
 #include "progress/progress_keys.h"
@@ -460,6 +463,44 @@ TEST_F(ShootEnemyTest, ATapOnTheEnemyShootsAndTheFlashLastsTheCooldown) {
     run(1.0);
     EXPECT_TRUE(active("bulletImpact"));
     EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(ShootEnemyTest, ATapOnTheInterfaceOrBehindAFullScreenPanelShootsNothing) {
+    kvx::Engine& e = engine();
+    kvx::Object& canvas = e.create_object("HudCanvas");
+    canvas.add<kvx::Canvas>();
+    auto button = [&](const char* name, kvx::Rect r) -> kvx::Object& {
+        kvx::Object& o = e.create_object(name, &canvas);
+        kvx::RectTransform& rt = o.add<kvx::RectTransform>();
+        rt.anchor_min = rt.anchor_max = rt.pivot = {0, 0};
+        rt.anchored_position = r.position();
+        rt.size = r.size();
+        o.add<kvx::Button>();
+        return o;
+    };
+    kvx::Object& hint = button("Hint", {600, 320, 80, 80});  // over the enemy
+    kvx::Object& panel = button("Panel", {0, 0, 1280, 720});
+    struct Case {
+        const char* name;
+        bool hint, panel;
+        bool shoots;
+    };
+    const Case cases[] = {
+        {"on a button behind the full-screen panel", true, true, false},
+        {"behind a full-screen panel", false, true, false},
+        {"on a button over the enemy", true, false, false},
+        {"on free screen", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hint.set_active(c.hint);
+        panel.set_active(c.panel);
+        run(kFrame);
+        const int before = enemy().countTaps;
+        tap();
+        EXPECT_EQ(enemy().countTaps - before, c.shoots ? 1 : 0);
+        run(1.0);  // past the cooldown
+    }
 }
 
 TEST_F(ShootEnemyTest, TwoFingersInOneFrameFireOneShot) {

@@ -5,6 +5,8 @@
 
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "player/TouchCamera.h"
 #include "player/TouchCameraC.h"
 #include "player/mapCam.h"
@@ -175,6 +177,50 @@ TEST_F(TouchCameraTest, OneFingerDragsTheViewWithIt) {
     finger(1, kvx::TouchPhase::Ended, 600, 450);
     frames(2);
     EXPECT_FALSE(touch_->oldTouchPositions[0]) << "no finger: forgotten";
+}
+
+TEST_F(TouchCameraTest, TheInterfaceKeepsItsFingersFromTheMapDrag) {
+    // A canvas with a small button and a full-screen panel (its backdrop a button) over the map.
+    kvx::Object& canvas = engine().create_object("MapCanvas");
+    canvas.add<kvx::Canvas>();
+    auto button = [&](const char* name, kvx::Rect r) -> kvx::Object& {
+        kvx::Object& o = engine().create_object(name, &canvas);
+        kvx::RectTransform& rt = o.add<kvx::RectTransform>();
+        rt.anchor_min = rt.anchor_max = rt.pivot = {0, 0};
+        rt.anchored_position = r.position();
+        rt.size = r.size();
+        o.add<kvx::Button>();
+        return o;
+    };
+    button("MapClose", {100, 100, 150, 150});
+    kvx::Object& panel = button("Panel", {0, 0, 1600, 1000});
+    struct Case {
+        const char* name;
+        bool panel;
+        kvx::Vec2 at;
+        bool drags;
+    };
+    const Case cases[] = {
+        {"a finger on the open panel", true, {150, 150}, false},
+        {"a finger behind the full-screen panel", true, {500, 500}, false},
+        {"a finger on a button over the map", false, {150, 150}, false},
+        {"a finger on free screen", false, {500, 500}, true},
+    };
+    int id = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        panel.set_active(c.panel);
+        frames(1);
+        const kvx::Vec3 at = cam().position();
+        finger(id, kvx::TouchPhase::Began, c.at.x, c.at.y);
+        frames(1);
+        finger(id, kvx::TouchPhase::Moved, c.at.x - 100, c.at.y - 50);
+        frames(1);
+        EXPECT_EQ(distance(cam().position(), at) > 1.0f, c.drags);
+        finger(id, kvx::TouchPhase::Ended, c.at.x - 100, c.at.y - 50);
+        frames(2);
+        ++id;
+    }
 }
 
 TEST_F(TouchCameraTest, PinchZoomsAboutTheMidpointWithoutTurning) {

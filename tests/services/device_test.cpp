@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/render/screenshot.h"
 #include "platform/services/device.h"
 #include "platform/services/local_rate_us.h"
 #include "platform/services/wall_clock.h"
@@ -202,6 +203,35 @@ TEST(DevicePictures, TwoPicturesInOneSecondAreBothKept) {
     const SharedPicture c = rig.device->share_picture_file(dir.file("source.png"), "copy.png");
     EXPECT_TRUE(c.saved);
     EXPECT_EQ(test::read_file(dir.file("copy.png")), "pixels");
+}
+
+TEST(DevicePictures, TheShareSheetHoldsThePictureJustSavedShrunkForTheSheet) {
+    test::TempDir dir;
+    DeviceRig rig(dir.path());
+    // 1024 x 512, red on the left half and blue on the right.
+    std::vector<uint8_t> rgba(1024 * 512 * 4);
+    for (size_t i = 0; i < 1024 * 512; ++i) {
+        const bool left = i % 1024 < 512;
+        rgba[i * 4 + 0] = left ? 255 : 0;
+        rgba[i * 4 + 2] = left ? 0 : 255;
+        rgba[i * 4 + 3] = 255;
+    }
+    const std::vector<uint8_t> png = encode_png(1024, 512, rgba);
+    ASSERT_FALSE(png.empty());
+    ASSERT_TRUE(rig.device->share_picture(png, "shot.png").saved);
+    const auto& t = rig.device->sheet().thumbnail;
+    ASSERT_TRUE(t);
+    EXPECT_EQ(t->width, DeviceSheet::kThumbnailSide);
+    EXPECT_EQ(t->height, DeviceSheet::kThumbnailSide / 2);
+    ASSERT_EQ(t->rgba.size(), static_cast<size_t>(t->width * t->height * 4));
+    EXPECT_EQ(t->rgba[0], 255) << "red at the top left";
+    const size_t right = (static_cast<size_t>(t->height - 1) * t->width + t->width - 1) * 4;
+    EXPECT_EQ(t->rgba[right + 2], 255) << "blue at the bottom right";
+
+    // Bytes that are no picture are still saved, with nothing to show.
+    const std::vector<uint8_t> junk{1, 2, 3};
+    ASSERT_TRUE(rig.device->share_picture(junk, "junk.png").saved);
+    EXPECT_FALSE(rig.device->sheet().thumbnail);
 }
 
 TEST(DevicePictures, NamesThatLeaveTheFolderAndMemoryRunsSaveNothing) {

@@ -220,6 +220,88 @@ TEST_F(GameServicesTest, DamagedDatabaseIsMovedAsideAndAFreshOneStarted) {
     }
 }
 
+TEST_F(GameServicesTest, EachLocalProfileKeepsItsOwnBestAndTheBoardListsThemHighestFirst) {
+    auto gs = open();
+    auto as = [&](const char* name) {
+        gs->sign_out();
+        gs->authenticate({});
+        gs->answer_sign_in(true, name);
+        queue.drain();
+        ASSERT_TRUE(gs->is_authenticated());
+    };
+    as("Anne");
+    gs->report_score(main_board, 300);
+    as("Ben");
+    gs->report_score(main_board, 500);
+    gs->report_score(main_board, 200);  // lower than Ben's own best
+    EXPECT_EQ(gs->best_score(main_board), 500);
+    as("Anne");
+    EXPECT_EQ(gs->best_score(main_board), 300) << "Ben's best is not Anne's";
+    gs->report_score(main_board, 400);
+    gs.reset();
+
+    gs = open();
+    const auto rows = gs->board(main_board);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].profile, "Ben");
+    EXPECT_EQ(rows[0].best, 500);
+    EXPECT_FALSE(rows[0].current);
+    EXPECT_EQ(rows[1].profile, "Anne");
+    EXPECT_EQ(rows[1].best, 400);
+    EXPECT_TRUE(rows[1].current) << "Anne signed in last";
+    EXPECT_TRUE(gs->board("another_board").empty());
+}
+
+TEST_F(GameServicesTest, FirstLayoutDatabaseKeepsItsScoresAsTheCurrentProfiles) {
+    {  // a file as the first release of the game left it
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(db_file().c_str(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "CREATE TABLE account (id INTEGER PRIMARY KEY CHECK (id = 1),"
+                               " signed_in INTEGER NOT NULL);"
+                               "CREATE TABLE scores (leaderboard TEXT PRIMARY KEY NOT NULL,"
+                               " best INTEGER NOT NULL, reported_at TEXT NOT NULL) WITHOUT ROWID;"
+                               "CREATE TABLE achievements (achievement TEXT PRIMARY KEY NOT NULL,"
+                               " progress REAL NOT NULL, steps INTEGER NOT NULL, unlocked_at TEXT)"
+                               " WITHOUT ROWID;"
+                               "CREATE TABLE profile (id INTEGER PRIMARY KEY CHECK (id = 1),"
+                               " name TEXT NOT NULL);"
+                               "INSERT INTO account VALUES (1, 1);"
+                               "INSERT INTO profile VALUES (1, 'Anne');"
+                               "INSERT INTO scores VALUES ('CgkI0000000000leaderboard', 900,"
+                               " '2026-12-01T10:00:00Z');"
+                               "INSERT INTO achievements VALUES ('CgkI00000000000ach_fox', 100, 0,"
+                               " '2026-12-02T10:00:00Z');"
+                               "PRAGMA application_id = 1263949895; PRAGMA user_version = 1;",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    auto gs = open();
+    EXPECT_TRUE(lines(Log::Level::Error).empty());
+    EXPECT_EQ(gs->player_name(), "Anne");
+    EXPECT_EQ(gs->best_score(main_board), 900);
+    ASSERT_TRUE(gs->achievement(fox));
+    EXPECT_TRUE(gs->achievement(fox)->unlocked());
+    const auto rows = gs->board(main_board);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].profile, "Anne");
+    EXPECT_EQ(rows[0].reported_at, "2026-12-01T10:00:00Z");
+    sign_in(*gs);
+    gs->report_score(main_board, 950);
+    gs.reset();
+
+    // The first table still reads as before, now holding the board's best.
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(db_file().c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* stmt = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT best FROM scores", -1, &stmt, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(stmt), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int64(stmt, 0), 950);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+}
+
 TEST_F(GameServicesTest, InMemoryKeepsNoFile) {
     auto gs = open(":memory:");
     EXPECT_FALSE(gs->persistent());

@@ -185,3 +185,38 @@ TEST_F(HitTestTest, AServicePanelHoldsEveryTouchAndKeyFromTheGame) {
     frame();
     EXPECT_TRUE(engine.input().key_held(Key::Up)) << "the key is still down once released";
 }
+
+// Readers of raw fingers outside the interface (the map drag, a tap on an enemy, scenery that
+// follows a finger) take only the fingers that landed on free screen.
+TEST_F(HitTestTest, FreeTouchesAreOnlyTheFingersThatLandedOffTheInterface) {
+    struct Case {
+        const char* name;
+        bool paused;
+        Vec2 at;
+        bool theirs;
+    };
+    const Case cases[] = {
+        {"free screen", false, {800, 100}, true},
+        {"a button", false, {1150, 100}, false},
+        {"the stick", false, {100, 100}, false},
+        {"the open panel's button", true, {600, 340}, false},
+        {"free screen behind the full-screen panel", true, {800, 100}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        pause->set_active(c.paused);
+        FreeTouches fingers;
+        begin(1, c.at.x, c.at.y);
+        frame();
+        EXPECT_EQ(fingers.update(engine, engine.input().touches()).size(), c.theirs ? 1u : 0u);
+        move(1, 810, 120);  // drags on over free screen
+        frame();
+        EXPECT_EQ(fingers.update(engine, engine.input().touches()).size(), c.theirs ? 1u : 0u)
+            << "a finger stays with whoever it landed on";
+        end(1, 810, 120);
+        frame();
+        EXPECT_EQ(fingers.update(engine, engine.input().touches()).size(), c.theirs ? 1u : 0u);
+        frame();
+        EXPECT_TRUE(fingers.update(engine, engine.input().touches()).empty());
+    }
+}

@@ -76,10 +76,52 @@ struct UiRenderer::State {
     int height = 0;
     Vec2 to_frame{1.0f};  // engine pixels to frame pixels
     std::unordered_map<const Joystick*, JoystickState> sticks;
+    // Textures of in-memory pictures, kept while they are drawn; the handle keeps the address.
+    struct PictureEntry {
+        std::shared_ptr<const GuiPicture> pixels;
+        unsigned texture = 0;
+        bool used = false;
+    };
+    std::unordered_map<const GuiPicture*, PictureEntry> pictures;
 
     ~State() {
         for (auto& [key, e] : atlases)
             if (e.texture) glDeleteTextures(1, &e.texture);
+        for (auto& [key, e] : pictures)
+            if (e.texture) glDeleteTextures(1, &e.texture);
+    }
+
+    UiSpriteCache::Sprite picture(const std::shared_ptr<const GuiPicture>& p) {
+        const size_t bytes = static_cast<size_t>(std::max(0, p->width)) *
+                             static_cast<size_t>(std::max(0, p->height)) * 4;
+        if (p->width <= 0 || p->height <= 0 || p->rgba.size() < bytes) return {};
+        PictureEntry& e = pictures[p.get()];
+        e.used = true;
+        if (!e.texture) {
+            e.pixels = p;
+            glGenTextures(1, &e.texture);
+            glBindTexture(GL_TEXTURE_2D, e.texture);
+            glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, p->rgba.data());
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
+        return {e.texture, p->width, p->height};
+    }
+    // Pictures not drawn this frame give their textures back.
+    void drop_unused_pictures() {
+        for (auto it = pictures.begin(); it != pictures.end();) {
+            if (it->second.used) {
+                it->second.used = false;
+                ++it;
+                continue;
+            }
+            if (it->second.texture) glDeleteTextures(1, &it->second.texture);
+            it = pictures.erase(it);
+        }
     }
 
     const FontFace* face(bool bold) const {
@@ -385,11 +427,13 @@ struct UiRenderer::State {
             };
             switch (call.kind) {
                 case ImmediateGui::Kind::Texture: {
-                    if (call.content.empty()) {  // a plain rectangle of the tint
+                    if (call.content.empty() && !call.pixels) {  // a plain rectangle of the tint
                         quad(r, {0, 1}, {1, 0}, call.color, 0, {});
                         break;
                     }
-                    const UiSpriteCache::Sprite s = sprites.get(call.content, engine->log());
+                    const UiSpriteCache::Sprite s = call.pixels
+                                                        ? picture(call.pixels)
+                                                        : sprites.get(call.content, engine->log());
                     Rect q = r;
                     Vec2 uv0(0.0f, 1.0f), uv1(1.0f, 0.0f);
                     if (s && s.width > 0 && s.height > 0) {
@@ -492,6 +536,7 @@ void UiRenderer::draw(Engine& engine, const ImmediateGui& gui, int width, int he
     s.canvases();
     s.immediate(gui);
     s.batch.flush();
+    s.drop_unused_pictures();
     s.last_draw_calls = s.batch.draw_calls();
     s.sticks.clear();
     s.engine = nullptr;

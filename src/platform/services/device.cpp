@@ -15,11 +15,36 @@
 #include "platform/core/engine.h"
 #include "platform/core/file_read.h"
 #include "platform/core/text_excerpt.h"
+#include "platform/render/picture_decode.h"
 #include "platform/services/browser_device.h"
 
 namespace kvx {
 
 namespace {
+
+// The picture just written, from its own bytes, shrunk (nearest pixel) for the share sheet.
+std::shared_ptr<const GuiPicture> thumbnail_of(std::span<const uint8_t> png) {
+    const std::string bytes(png.begin(), png.end());
+    int w = 0, h = 0, n = 0;
+    unsigned char* pixels = decode_picture(bytes, w, h, n);
+    if (!pixels) return nullptr;
+    const int side = DeviceSheet::kThumbnailSide;
+    const double k = std::min(1.0, static_cast<double>(side) / std::max(w, h));
+    auto out = std::make_shared<GuiPicture>();
+    out->width = std::max(1, static_cast<int>(w * k));
+    out->height = std::max(1, static_cast<int>(h * k));
+    out->rgba.resize(static_cast<size_t>(out->width) * static_cast<size_t>(out->height) * 4);
+    for (int y = 0; y < out->height; ++y) {
+        const int sy = std::min(h - 1, static_cast<int>(y / k));
+        for (int x = 0; x < out->width; ++x) {
+            const int sx = std::min(w - 1, static_cast<int>(x / k));
+            std::memcpy(&out->rgba[(static_cast<size_t>(y) * out->width + x) * 4],
+                        &pixels[(static_cast<size_t>(sy) * w + sx) * 4], 4);
+        }
+    }
+    stbi_image_free(pixels);
+    return out;
+}
 
 constexpr size_t kLinkMax = 2048;
 constexpr int kNumberedNamesMax = 1000;
@@ -333,6 +358,7 @@ SharedPicture Device::share_picture(std::span<const uint8_t> png, std::string_vi
     }
     out.saved = true;
     out.uri = file_uri(out.path);
+    sheet_.thumbnail = thumbnail_of(png);
     std::string note;
     if (!share.chooser_title.empty())
         note += "chooser \"" + text_excerpt(share.chooser_title) + "\"";

@@ -6,10 +6,12 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/ui/immediate_gui.h"
 #include "platform/services/reachability.h"
 
 #ifndef KVX3_VERSION
@@ -73,6 +75,10 @@ struct DeviceSheet {
     std::string link;       // Link: the address
     SharedPicture picture;  // Share: where it went, or why it did not
     std::string title;      // Share: the chooser's title
+    // Share: the saved picture itself, decoded from the bytes written and shrunk to at most
+    // kThumbnailSide pixels a side; null when nothing was saved or the bytes are no picture.
+    std::shared_ptr<const GuiPicture> thumbnail;
+    static constexpr int kThumbnailSide = 512;
 };
 
 struct DeviceOptions {

@@ -94,6 +94,10 @@ public:
     // What the screens show.
     std::optional<int64_t> best_score(std::string_view leaderboard) const;
     std::vector<LeaderboardEntry> leaderboards() const { return db_->leaderboards(); }
+    // Every local profile's best on the board, highest first.
+    std::vector<ProfileScore> board(std::string_view leaderboard) const {
+        return db_->board(leaderboard);
+    }
     std::optional<AchievementEntry> achievement(std::string_view id) const;
     std::vector<AchievementEntry> achievements() const { return db_->achievements(); }
 

@@ -56,9 +56,33 @@ constexpr const char* profile_sql =
     "INSERT INTO profile (id, name) VALUES (1, ?1)"
     " ON CONFLICT (id) DO UPDATE SET name = excluded.name";
 constexpr const char* read_profile_sql = "SELECT name FROM profile WHERE id = 1";
-constexpr const char* read_score_sql = "SELECT best FROM scores WHERE leaderboard = ?1";
+// Scores per local profile came with the second schema. The first kept one best per board; the
+// migration hands those to the profile that was current, and `scores` goes on holding each
+// board's best over every profile, so the first layout still reads as it did.
+constexpr const char* migrate_2_sql =
+    "BEGIN IMMEDIATE;"
+    "CREATE TABLE profile_scores (profile TEXT NOT NULL, leaderboard TEXT NOT NULL,"
+    " best INTEGER NOT NULL, reported_at TEXT NOT NULL, PRIMARY KEY (profile, leaderboard))"
+    " WITHOUT ROWID;"
+    "INSERT INTO profile_scores (profile, leaderboard, best, reported_at)"
+    " SELECT coalesce((SELECT name FROM profile WHERE id = 1), ''), leaderboard, best,"
+    " reported_at FROM scores;"
+    "PRAGMA user_version = 2;"
+    "COMMIT;";
+// ?1 the board, ?2 the score, ?3 the moment, ?5 the profile.
+constexpr const char* profile_score_sql =
+    "INSERT INTO profile_scores (profile, leaderboard, best, reported_at) VALUES (?5, ?1, ?2, ?3)"
+    " ON CONFLICT (profile, leaderboard) DO UPDATE SET best = excluded.best,"
+    " reported_at = excluded.reported_at WHERE excluded.best > profile_scores.best";
+constexpr const char* read_score_sql =
+    "SELECT best FROM profile_scores WHERE leaderboard = ?1"
+    " AND profile = coalesce((SELECT name FROM profile WHERE id = 1), '')";
+constexpr const char* read_board_sql =
+    "SELECT profile, best, reported_at FROM profile_scores WHERE leaderboard = ?1"
+    " ORDER BY best DESC, reported_at, profile";
 constexpr const char* read_scores_sql =
-    "SELECT leaderboard, best, reported_at FROM scores ORDER BY leaderboard";
+    "SELECT leaderboard, best, reported_at FROM profile_scores"
+    " WHERE profile = coalesce((SELECT name FROM profile WHERE id = 1), '') ORDER BY leaderboard";
 constexpr const char* read_achievement_sql =
     "SELECT achievement, progress, steps, unlocked_at FROM achievements WHERE achievement = ?1";
 constexpr const char* read_achievements_sql =
@@ -99,7 +123,7 @@ Attempt try_open(const std::string& path, bool memory) {
             return fail(
                 db, Fault::unusable,
                 "it has schema version " + std::to_string(version) + ", newer than this game's");
-        if (version < GameServicesDb::schema_version)
+        if (version < 1)
             return fail(db, Fault::damaged, "unknown schema version " + std::to_string(version));
     }
     if (!memory) {
@@ -117,7 +141,14 @@ Attempt try_open(const std::string& path, bool memory) {
     }
     rc = sqlite3_exec(db, profile_table_sql, nullptr, nullptr, nullptr);
     if (rc != SQLITE_OK) return fail_rc(db, rc);
-    for (const char* sql : {sign_in_sql, score_sql, progress_sql, steps_sql, read_scores_sql,
+    if (version < 2) {
+        rc = sqlite3_exec(db, migrate_2_sql, nullptr, nullptr, nullptr);
+        if (rc != SQLITE_OK) {
+            sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+            return fail_rc(db, rc, memory ? std::string() : path);
+        }
+    }
+    for (const char* sql : {sign_in_sql, score_sql, profile_score_sql, read_board_sql, progress_sql, steps_sql, read_scores_sql,
                             read_achievements_sql}) {
         sqlite3_stmt* stmt = nullptr;
         rc = sqlite3_prepare_v2(db, sql, -1, &stmt, nullptr);
@@ -206,7 +237,7 @@ GameServicesDb::~GameServicesDb() {
 }
 
 bool GameServicesDb::write(const char* sql, std::string_view text, int64_t number,
-                           std::string_view moment, double real) {
+                           std::string_view moment, double real, std::string_view profile) {
     if (!db_) return false;
     sqlite3_stmt* stmt = nullptr;
     int rc = sqlite3_prepare_v2(db_, sql, -1, &stmt, nullptr);
@@ -215,6 +246,7 @@ bool GameServicesDb::write(const char* sql, std::string_view text, int64_t numbe
     if (rc == SQLITE_OK && count >= 2) rc = sqlite3_bind_int64(stmt, 2, number);
     if (rc == SQLITE_OK && count >= 3) rc = bind_text(stmt, 3, moment);
     if (rc == SQLITE_OK && count >= 4) rc = sqlite3_bind_double(stmt, 4, real);
+    if (rc == SQLITE_OK && count >= 5) rc = bind_text(stmt, 5, profile);
     if (rc == SQLITE_OK) rc = sqlite3_step(stmt) == SQLITE_DONE ? SQLITE_OK : SQLITE_ERROR;
     if (rc != SQLITE_OK)
         log_.error(std::string("Game services: could not save a record (") + sqlite3_errmsg(db_) +
@@ -243,7 +275,28 @@ bool GameServicesDb::set_player_name(std::string_view name) {
 
 bool GameServicesDb::report_score(std::string_view leaderboard, int64_t score,
                                   std::string_view moment) {
-    return write(score_sql, leaderboard, score, moment);
+    // Both in one transaction: the board's best over every profile and this profile's own.
+    if (!db_ || sqlite3_exec(db_, "SAVEPOINT score", nullptr, nullptr, nullptr) != SQLITE_OK)
+        return false;
+    const bool ok = write(score_sql, leaderboard, score, moment) &&
+                    write(profile_score_sql, leaderboard, score, moment, 0, player_name());
+    sqlite3_exec(db_, ok ? "RELEASE score" : "ROLLBACK TO score; RELEASE score", nullptr, nullptr,
+                 nullptr);
+    return ok;
+}
+
+std::vector<ProfileScore> GameServicesDb::board(std::string_view leaderboard) const {
+    std::vector<ProfileScore> out;
+    Query q(db_, read_board_sql);
+    q.text(1, leaderboard);
+    const std::string current = player_name();
+    while (q.row()) {
+        ProfileScore e{column_text(q.stmt(), 0), sqlite3_column_int64(q.stmt(), 1),
+                       column_text(q.stmt(), 2), false};
+        e.current = e.profile == current;
+        out.push_back(std::move(e));
+    }
+    return out;
 }
 
 std::optional<int64_t> GameServicesDb::best_score(std::string_view leaderboard) const {

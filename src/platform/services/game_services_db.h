@@ -19,6 +19,14 @@ struct LeaderboardEntry {
     std::string reported_at;  // ISO-8601 UTC of the report that set the best
 };
 
+// One local profile's best on a board.
+struct ProfileScore {
+    std::string profile;  // the profile's name ("" before the first sign-in named one)
+    int64_t best = 0;
+    std::string reported_at;
+    bool current = false;  // the profile signed in now
+};
+
 struct AchievementEntry {
     std::string achievement;
     double progress = 0;      // percent, 0 to 100
@@ -42,7 +50,7 @@ public:
 
     // PRAGMA application_id "KVXG" and the schema version, as the store records its own.
     static constexpr int application_id = 0x4B565847;
-    static constexpr int schema_version = 1;
+    static constexpr int schema_version = 2;
 
     bool persistent() const { return persistent_; }
 
@@ -52,10 +60,14 @@ public:
     std::string player_name() const;
     bool set_player_name(std::string_view name);
 
-    // Keeps the higher of the stored best and `score`.
+    // Keeps the higher of the current profile's stored best and `score`. The local profile is
+    // the player's name: naming another one starts its own scores.
     bool report_score(std::string_view leaderboard, int64_t score, std::string_view moment);
+    // The current profile's best, and its board entries.
     std::optional<int64_t> best_score(std::string_view leaderboard) const;
     std::vector<LeaderboardEntry> leaderboards() const;
+    // Every local profile's best on the board, highest first.
+    std::vector<ProfileScore> board(std::string_view leaderboard) const;
 
     // Progress never goes down; reaching 100 unlocks, once.
     bool report_progress(std::string_view achievement, double percent, std::string_view moment);
@@ -67,7 +79,7 @@ private:
     GameServicesDb(sqlite3* db, bool persistent, Log& log)
         : db_(db), persistent_(persistent), log_(log) {}
     bool write(const char* sql, std::string_view text, int64_t number, std::string_view moment,
-               double real = 0);
+               double real = 0, std::string_view profile = {});
 
     sqlite3* db_;
     bool persistent_;

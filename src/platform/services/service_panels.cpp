@@ -63,7 +63,7 @@ std::string day_of(const std::string& moment) {
 
 // What one frame of the panel in front draws and lets the player touch, in virtual units.
 struct ServicePanels::Layout {
-    enum class Type { Fill, Text, Button };
+    enum class Type { Fill, Text, Button, Picture };
     struct Element {
         Type type;
         Rect rect;
@@ -73,20 +73,24 @@ struct ServicePanels::Layout {
         bool centred = false;
         std::string name;  // buttons
         bool enabled = true;
+        std::shared_ptr<const GuiPicture> pixels;  // pictures
     };
     Kind kind = Kind::None;
     bool covers_screen = false;  // a full-screen backdrop rather than a shade
     Vec4 backdrop{0.0f};
     std::vector<Element> elements;
 
-    void fill(Rect r, Vec4 c) { elements.push_back({Type::Fill, r, c, {}, 0.0f, false, {}, true}); }
+    void fill(Rect r, Vec4 c) { elements.push_back({Type::Fill, r, c, {}, 0.0f, false, {}, true, nullptr}); }
+    void picture(Rect r, std::shared_ptr<const GuiPicture> p) {
+        elements.push_back({Type::Picture, r, kWhite, {}, 0.0f, false, {}, true, std::move(p)});
+    }
     void text(Rect r, std::string t, float size, Vec4 c, bool centred = false) {
-        elements.push_back({Type::Text, r, c, std::move(t), size, centred, {}, true});
+        elements.push_back({Type::Text, r, c, std::move(t), size, centred, {}, true, nullptr});
     }
     void button(std::string name, Rect r, std::string t, Vec4 c, bool enabled = true,
                 float size = 26.0f) {
         elements.push_back({Type::Button, r, enabled ? c : kDisabled, std::move(t), size, true,
-                            std::move(name), enabled});
+                            std::move(name), enabled, nullptr});
     }
     // A centred dialog card of that size, over a shade, with a title.
     Rect dialog(float w, float h, std::string title) {
@@ -425,18 +429,23 @@ void ServicePanels::lay_out_sheet(Layout& l, Kind kind) const {
         l.button("SheetClose", {c.x + c.width - 200, c.y + 190, 170, 60}, "Close", kMuted);
         return;
     }
-    const Rect c = l.dialog(760, 320, s.title.empty() ? "Share" : s.title);
-    if (s.picture.saved) {
-        l.text({c.x + 30, c.y + 90, c.width - 60, 30}, "The picture was saved to", 22.0f,
-               kMuted);
-        l.text({c.x + 30, c.y + 124, c.width - 60, 70}, s.picture.path, 20.0f, kInk);
-        l.button("ShareOpenFolder", {c.x + c.width - 460, c.y + 230, 240, 60}, "Open folder",
-                 kAccent);
-    } else {
+    if (!s.picture.saved) {
+        const Rect c = l.dialog(760, 320, s.title.empty() ? "Share" : s.title);
         l.text({c.x + 30, c.y + 90, c.width - 60, 100},
                "The picture could not be saved: " + s.picture.error, 22.0f, kInk);
+        l.button("SheetClose", {c.x + c.width - 200, c.y + 230, 170, 60}, "Close", kMuted);
+        return;
     }
-    l.button("SheetClose", {c.x + c.width - 200, c.y + 230, 170, 60}, "Close", kMuted);
+    // The picture on the left, framed; where it went on the right.
+    const Rect c = l.dialog(900, 420, s.title.empty() ? "Share" : s.title);
+    const Rect frame{c.x + 30, c.y + 84, 400, 225};
+    l.fill(frame, {0.20f, 0.20f, 0.22f, 1.0f});
+    if (s.thumbnail) l.picture(frame, s.thumbnail);
+    l.text({c.x + 460, c.y + 90, c.width - 490, 30}, "The picture was saved to", 22.0f, kMuted);
+    l.text({c.x + 460, c.y + 124, c.width - 490, 150}, s.picture.path, 20.0f, kInk);
+    l.button("ShareOpenFolder", {c.x + c.width - 460, c.y + 330, 240, 60}, "Open folder",
+             kAccent);
+    l.button("SheetClose", {c.x + c.width - 200, c.y + 330, 170, 60}, "Close", kMuted);
 }
 
 void ServicePanels::lay_out_rate_us(Layout& l) const {
@@ -473,36 +482,43 @@ void ServicePanels::lay_out_leaderboards(Layout& l) const {
     l.backdrop = {0.93f, 0.94f, 0.96f, 1.0f};
     l.text({60, 34, 900, 50}, "Leaderboards", 40.0f, kInk);
     l.button("ScreenClose", {kWidth - 200, 30, 160, 56}, "Close", kAccent);
-    const std::string player = gs.player_name().empty() ? "Player" : gs.player_name();
     // The game's boards first, in its order, then any other the database holds.
-    std::vector<std::pair<std::string, std::optional<LeaderboardEntry>>> boards;
-    for (const auto& [id, title] : gs.described_leaderboards()) boards.push_back({id, {}});
-    for (const LeaderboardEntry& e : gs.leaderboards()) {
-        auto it = std::find_if(boards.begin(), boards.end(),
-                               [&](const auto& b) { return b.first == e.leaderboard; });
-        if (it == boards.end()) boards.push_back({e.leaderboard, e});
-        else it->second = e;
-    }
-    float y = 120;
+    std::vector<std::string> boards;
+    for (const auto& [id, title] : gs.described_leaderboards()) boards.push_back(id);
+    for (const LeaderboardEntry& e : gs.leaderboards())
+        if (std::find(boards.begin(), boards.end(), e.leaderboard) == boards.end())
+            boards.push_back(e.leaderboard);
+    constexpr float kRow = 34.0f;
+    constexpr size_t kMostRows = 5;
+    float y = 110;
     if (boards.empty()) l.text({60, y, 1100, 40}, "No scores yet.", 26.0f, kMuted);
-    for (const auto& [id, entry] : boards) {
-        if (y > kHeight - 120) break;
-        l.fill({60, y, kWidth - 120, 150}, kWhite);
-        l.text({84, y + 14, 900, 36}, gs.leaderboard_title(id), 28.0f, kInk);
-        if (!entry) {
-            l.text({84, y + 74, 900, 36}, "No score yet.", 24.0f, kMuted);
-            y += 170;
+    for (const std::string& id : boards) {
+        const std::vector<ProfileScore> rows = gs.board(id);
+        const size_t shown = std::min(rows.size(), kMostRows);
+        const float height = rows.empty() ? 110.0f : 96.0f + kRow * static_cast<float>(shown);
+        if (y + height > kHeight - 20) break;
+        l.fill({60, y, kWidth - 120, height}, kWhite);
+        l.text({84, y + 12, 900, 36}, gs.leaderboard_title(id), 28.0f, kInk);
+        if (rows.empty()) {
+            l.text({84, y + 60, 900, 36}, "No score yet.", 24.0f, kMuted);
+            y += height + 16;
             continue;
         }
-        l.text({84, y + 60, 140, 30}, "Rank", 18.0f, kMuted);
-        l.text({224, y + 60, 500, 30}, "Player", 18.0f, kMuted);
-        l.text({760, y + 60, 200, 30}, "Score", 18.0f, kMuted);
-        l.text({960, y + 60, 220, 30}, "Date", 18.0f, kMuted);
-        l.text({84, y + 94, 140, 36}, "1", 26.0f, kInk);
-        l.text({224, y + 94, 500, 36}, player, 26.0f, kInk);
-        l.text({760, y + 94, 200, 36}, std::to_string(entry->best), 26.0f, kAccent);
-        l.text({960, y + 94, 220, 36}, day_of(entry->reported_at), 22.0f, kMuted);
-        y += 170;
+        l.text({84, y + 56, 140, 30}, "Rank", 18.0f, kMuted);
+        l.text({224, y + 56, 500, 30}, "Player", 18.0f, kMuted);
+        l.text({760, y + 56, 200, 30}, "Score", 18.0f, kMuted);
+        l.text({960, y + 56, 220, 30}, "Date", 18.0f, kMuted);
+        for (size_t i = 0; i < shown; ++i) {
+            const ProfileScore& r = rows[i];
+            const float ry = y + 86 + kRow * static_cast<float>(i);
+            if (r.current) l.fill({72, ry - 2, kWidth - 144, kRow - 2}, {0.88f, 0.93f, 1.0f, 1});
+            const std::string name = r.profile.empty() ? "Player" : r.profile;
+            l.text({84, ry, 140, 30}, std::to_string(i + 1), 24.0f, kInk);
+            l.text({224, ry, 500, 30}, r.current ? name + " (you)" : name, 24.0f, kInk);
+            l.text({760, ry, 200, 30}, std::to_string(r.best), 24.0f, kAccent);
+            l.text({960, ry, 220, 30}, day_of(r.reported_at), 20.0f, kMuted);
+        }
+        y += height + 16;
     }
 }
 
@@ -600,6 +616,11 @@ void ServicePanels::draw(const Layout& l) {
                 break;
             case Layout::Type::Text:
                 text(e.rect, e.text, e.size, e.colour, e.centred);
+                break;
+            case Layout::Type::Picture:
+                gui_.set_matrix(base);
+                gui_.set_color(e.colour);
+                gui_.draw_pixels(e.rect, e.pixels);
                 break;
             case Layout::Type::Button:
                 gui_.set_matrix(base);

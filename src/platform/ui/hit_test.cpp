@@ -74,4 +74,20 @@ bool touch_reaches(const Engine& engine, Vec2 point, const Object& reader) {
     return hit.object == nullptr;
 }
 
+const std::vector<Touch>& FreeTouches::update(const Engine& engine,
+                                              const std::vector<Touch>& touches) {
+    free_.clear();
+    std::vector<int> still;
+    for (const Touch& t : touches) {
+        const bool known = std::find(ids_.begin(), ids_.end(), t.id) != ids_.end();
+        const bool landed_free =
+            t.phase == TouchPhase::Began && touch_target(engine, t.position).object == nullptr;
+        if (!(t.phase == TouchPhase::Began ? landed_free : known)) continue;
+        free_.push_back(t);
+        if (!t.finished()) still.push_back(t.id);
+    }
+    ids_ = std::move(still);
+    return free_;
+}
+
 }  // namespace kvx

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <vector>
+
 #include "platform/core/math.h"
+#include "platform/input/touches.h"
 
 namespace kvx {
 
@@ -28,5 +31,19 @@ TouchTarget touch_target(const Engine& engine, Vec2 point);
 // Whether a finger landing there is free for a reader of raw touches on `reader` (a swipe area):
 // nothing touchable is in front, or only the panel the reader itself sits in (an ancestor).
 bool touch_reaches(const Engine& engine, Vec2 point, const Object& reader);
+
+// The raw touches that belong to a reader outside the interface (a map camera, a tap on the
+// scene): the fingers that landed where no interface element is, so neither on a button nor
+// under a full-screen panel, followed until they lift. A finger that landed on the interface
+// stays the interface's while it moves on. Call update() once a frame with the frame's touches.
+class FreeTouches {
+public:
+    const std::vector<Touch>& update(const Engine& engine, const std::vector<Touch>& touches);
+    const std::vector<Touch>& touches() const { return free_; }
+
+private:
+    std::vector<int> ids_;  // fingers that landed free and are still down
+    std::vector<Touch> free_;
+};
 
 }  // namespace kvx

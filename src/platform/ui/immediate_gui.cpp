@@ -21,11 +21,17 @@ void ImmediateGui::reset_state() {
 
 void ImmediateGui::record(Kind kind, const Rect& rect, std::string_view content,
                           std::string_view style, ScaleMode mode) {
-    calls_.push_back({kind, rect, std::string(content), std::string(style), mode, matrix_, color_});
+    calls_.push_back({kind, rect, std::string(content), std::string(style), mode, matrix_, color_, nullptr});
 }
 
 void ImmediateGui::draw_texture(const Rect& rect, std::string_view picture, ScaleMode mode) {
     record(Kind::Texture, rect, picture, {}, mode);
+}
+
+void ImmediateGui::draw_pixels(const Rect& rect, std::shared_ptr<const GuiPicture> pixels,
+                               ScaleMode mode) {
+    record(Kind::Texture, rect, {}, {}, mode);
+    calls_.back().pixels = std::move(pixels);
 }
 
 void ImmediateGui::box(const Rect& rect, std::string_view text, std::string_view style) {

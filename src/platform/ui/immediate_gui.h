@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -10,6 +12,15 @@
 namespace kvx {
 
 class Engine;
+
+// Pixels the game holds in memory for the interface to show (a picture it has just written, say),
+// RGBA, rows from the top. Drawn by handle, never by a file name, so nothing outside the game can
+// point the interface at a file.
+struct GuiPicture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+};
 
 // The immediate-mode interface that `gui` hooks draw with. Coordinates are pixels with the origin
 // at the top-left corner and y growing downward, transformed by the current matrix (a 4 x 4 matrix
@@ -31,6 +42,7 @@ public:
         ScaleMode scale_mode = ScaleMode::StretchToFill;
         Mat4 matrix{1.0f};
         Vec4 color{1.0f};
+        std::shared_ptr<const GuiPicture> pixels;  // Texture: drawn in place of a sprite
     };
 
     explicit ImmediateGui(Engine& engine) : engine_(engine) {}
@@ -49,6 +61,9 @@ public:
     // An empty picture name draws a plain rectangle of the tint.
     void draw_texture(const Rect& rect, std::string_view picture,
                       ScaleMode mode = ScaleMode::StretchToFill);
+    // Pixels held in memory, scaled to fit the rectangle.
+    void draw_pixels(const Rect& rect, std::shared_ptr<const GuiPicture> pixels,
+                     ScaleMode mode = ScaleMode::ScaleToFit);
     void box(const Rect& rect, std::string_view text = {}, std::string_view style = {});
     // Style "centred" centres the text in the rectangle; any other starts it at the top left.
     void label(const Rect& rect, std::string_view text, std::string_view style = {});
