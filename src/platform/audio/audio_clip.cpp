@@ -294,6 +294,11 @@ size_t AudioClipLibrary::decoded() const {
 
 void AudioClipLibrary::decode_ahead() {
     if (fresh_.empty()) return;
+#ifdef __EMSCRIPTEN__
+    // No threads in the page (a thread's start throws there): each clip decodes at its first play.
+    fresh_.clear();
+    return;
+#endif
     {
         std::lock_guard lock(queue_mutex_);
         for (auto& file : fresh_) queue_.push_back(std::move(file));
