@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,7 +37,7 @@ int run_script(const kvx3::CommandLine& cl) {
 
 // The page's look at the running game, for its tests and the developer: "dump", "dump @object"
 // or "summary" as the scenario runner prints them, "rect @object" for an interface element's
-// place on the screen. Nothing else runs: the player drives.
+// place on the screen (a service panel's button too). Nothing else runs: the player drives.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kvx3_probe(const char* command) {
     static std::string answer;
     kvx3::GameApp* app = kvx3::browser_game_app();
@@ -45,14 +46,29 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kvx3_probe(const char* command) {
     if (!app) return "";
     if (line.starts_with("rect @")) {
         // Where an interface element is on the screen, in the game's pixels (origin bottom-left).
-        const kvx::Object* object = app->engine().find_object(line.substr(6));
-        const kvx::RectTransform* rt = object ? object->get<kvx::RectTransform>() : nullptr;
-        if (!rt) return "null";
-        const kvx::Rect r = rt->screen_rect();
+        // A button of the service panel in front (drawn over the scene) answers before the
+        // scene's objects, with whether a tap on it would act now.
+        const std::string name = line.substr(6);
+        const float screen_h = static_cast<float>(app->engine().screen_height);
+        std::optional<kvx::Rect> r;
+        std::string extra;
+        for (const kvx::ServicePanels::ButtonView& b : app->panels().buttons()) {
+            if (b.name != name) continue;
+            r = kvx::Rect{b.rect.x, screen_h - b.rect.y - b.rect.height, b.rect.width,
+                          b.rect.height};
+            extra = std::string(",\"enabled\":") + (b.enabled ? "true" : "false");
+            break;
+        }
+        if (!r) {
+            const kvx::Object* object = app->engine().find_object(name);
+            const kvx::RectTransform* rt = object ? object->get<kvx::RectTransform>() : nullptr;
+            if (!rt) return "null";
+            r = rt->screen_rect();
+        }
         std::ostringstream out;
-        out << "{\"x\":" << r.x << ",\"y\":" << r.y << ",\"width\":" << r.width
-            << ",\"height\":" << r.height << ",\"screen\":[" << app->engine().screen_width << ","
-            << app->engine().screen_height << "]}";
+        out << "{\"x\":" << r->x << ",\"y\":" << r->y << ",\"width\":" << r->width
+            << ",\"height\":" << r->height << extra << ",\"screen\":["
+            << app->engine().screen_width << "," << app->engine().screen_height << "]}";
         answer = out.str();
         return answer.c_str();
     }

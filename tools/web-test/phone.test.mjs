@@ -141,14 +141,22 @@ test("a tap on Play opens the level choice", async () => {
   await shoot("web_levels.png");
 });
 
-test("a tap on level 1 loads it", async () => {
+// A tap on level 1's button, then on the interstitial's close button once its count has run
+// down: the game stands behind the advertisement until it is closed.
+async function enterLevel1() {
   await tapOn("button_level_1s01");
+  await until("the advertisement's close button", async () => (await rect("AdClose"))?.enabled, 60000);
+  await tapOn("AdClose");
   await until("level 1", async () => {
     const d = await dump();
     return d.scene.name === "level1_s01" && d.hub.flags.inLevel;
   });
   await until("the player", async () => (await dump("@player")).exists);
-  await frames(15);  // the interstitial shown while the level loaded has gone
+}
+
+test("a tap on level 1 loads it", async () => {
+  await enterLevel1();
+  await frames(15);
 });
 
 test("the back gesture opens the pause panel in a level", async () => {
