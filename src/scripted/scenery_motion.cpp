@@ -4,6 +4,7 @@
 
 #include "level/hazard_support.h"
 #include "platform/core/engine.h"
+#include "platform/ui/hit_test.h"
 
 // --- FixRotation -------------------------------------------------------------------------------
 
@@ -20,9 +21,14 @@ void FixRotation::after_frame() {
 void SpinLogic::frame() {
     kvx::Input& in = engine().input();
     const float mouse_x = in.axis("Mouse X");
-    if (in.pointer_down()) {
+    // A press on a button or under a panel is the interface's, not a drag of the display.
+    if (in.pointer_down())
+        dragging_ = kvx::touch_target(engine(), in.pointer_position()).kind ==
+                    kvx::TouchTarget::Kind::None;
+    if (!in.pointer_held() && !in.pointer_down()) dragging_ = false;
+    if (dragging_ && in.pointer_down()) {
         f_difX = 0.0f;
-    } else if (in.pointer_held()) {
+    } else if (dragging_ && in.pointer_held()) {
         f_difX = std::fabs(f_lastX - mouse_x);
         if (f_lastX < mouse_x) {
             i_direction = -1;

@@ -31,6 +31,9 @@ public:
     int32_t i_direction = 1;
 
     void frame() override;
+
+private:
+    bool dragging_ = false;  // the press landed off the interface: the drag is the display's
 };
 
 // A spinning prop: 20 degrees a second.

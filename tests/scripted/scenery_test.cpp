@@ -18,6 +18,8 @@
 #include "platform/physics/kinematic_body.h"
 #include "platform/render/light.h"
 #include "platform/ui/button.h"
+#include "platform/ui/canvas.h"
+#include "platform/ui/rect_transform.h"
 #include "scripted/clouds.h"
 #include "scripted/scenery_motion.h"
 #include "scripted/scenery_switches.h"
@@ -214,6 +216,32 @@ TEST_F(SpinTest, AReleasedSpinSettlesIntoItsBand) {
         EXPECT_NEAR(spin().f_difX, settled, 1e-5f);
         EXPECT_NEAR(turned(before, yaw("display")), settled * c.direction, 1e-3f);
     }
+}
+
+// A press that lands on a button belongs to the button: the display goes on spinning as if let go.
+TEST_F(SpinTest, APressOnTheInterfaceIsNotADrag) {
+    kvx::Object& canvas = engine().create_object("Canvas");
+    canvas.add<kvx::Canvas>();
+    kvx::Object& button = engine().create_object("Button", &canvas);
+    kvx::RectTransform& rt = button.add<kvx::RectTransform>();
+    rt.anchor_min = rt.anchor_max = rt.pivot = {0, 0};
+    rt.anchored_position = {500.0f, 200.0f};
+    rt.size = {200.0f, 200.0f};
+    button.add<kvx::Button>();
+    kvx::Input& in = engine().input();
+    in.queue_pointer_move(600.0f, 300.0f);
+    frames(1);
+    spin().f_difX = 0.52f;
+    spin().i_direction = 1;
+    in.queue_pointer_button(kvx::PointerButton::Left, true);
+    frames(1);
+    EXPECT_NEAR(spin().f_difX, 0.52f, 1e-5f);  // not stopped by the press
+    const float before = yaw("display");
+    in.queue_pointer_move(650.0f, 300.0f);
+    frames(1);
+    EXPECT_NEAR(turned(before, yaw("display")), 0.52f, 1e-3f);  // its own spin, not the drag
+    in.queue_pointer_button(kvx::PointerButton::Left, false);
+    frames(1);
 }
 
 TEST_F(SpinTest, DraggingTurnsWithThePointer) {
