@@ -86,9 +86,8 @@ void add_interface_feedback(kvx::Engine& e) {
                 look.selectedCheck = c->ref();
         }
     for (int id = 1; id <= progress::LevelCount; ++id) {
-        const std::string name = "button_level_" + std::to_string(progress::level_in_season(id)) +
-                                 "s0" + std::to_string(progress::season_of(id)) + "_Lock";
-        if (kvx::Object* lock = e.find_object(name)) ensure<kvx::UiShake>(*lock);
+        if (kvx::Object* lock = e.find_object(progress::level_button_name(id) + "_Lock"))
+            ensure<kvx::UiShake>(*lock);
     }
 }
 

@@ -31,4 +31,8 @@ private:
 // Whether a texture name is a plain name inside the folder (no separators, no "..").
 bool plain_asset_name(const std::string& name);
 
+// Linear filtering, edges clamped, for the texture bound to GL_TEXTURE_2D: how every picture
+// that is not a repeating surface is sampled (interface pictures, the frame's own targets).
+void set_linear_clamped_sampling();
+
 }  // namespace kvx

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/render/textures.h"
 #include "platform/render/ui_batcher.h"
 #include "platform/render/ui_font_atlas.h"
 #include "platform/render/ui_sprite_cache.h"
@@ -104,10 +105,7 @@ struct UiRenderer::State {
             glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
             glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, p->width, p->height, 0, GL_RGBA,
                          GL_UNSIGNED_BYTE, p->rgba.data());
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            set_linear_clamped_sampling();
         }
         return {e.texture, p->width, p->height};
     }
@@ -174,10 +172,7 @@ struct UiRenderer::State {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, e.atlas->width(), e.atlas->height(), 0, GL_RED,
                      GL_UNSIGNED_BYTE, e.atlas->pixels().data());
 #endif
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        set_linear_clamped_sampling();
         // Coverage in red; sampled as white with that alpha, so the one shader tints it.
 #ifndef __EMSCRIPTEN__
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_SWIZZLE_R, GL_ONE);

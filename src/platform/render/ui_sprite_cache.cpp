@@ -6,6 +6,7 @@
 #include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/render/picture_decode.h"
+#include "platform/render/textures.h"
 
 namespace kvx {
 
@@ -52,10 +53,7 @@ UiSpriteCache::Entry& UiSpriteCache::load(std::string_view name) {
     glBindTexture(GL_TEXTURE_2D, tex);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    set_linear_clamped_sampling();
     stbi_image_free(pixels);
     e.sprite = {tex, w, h};
     return e;
