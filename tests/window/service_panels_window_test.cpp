@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -104,13 +105,17 @@ public:
     bool started() const { return pid_ > 0; }
     pid_t pid() const { return pid_; }
 
-    // Sends the lines, then waits until the game has run them all (up to two minutes). A click
-    // reaches the game in the frames after it (ten are plenty).
+    // Sends the lines, then waits until the game has run them all. The window keeps real time,
+    // so the wait allows a minute plus three times the game time the lines ask for: a loaded
+    // machine slows the frames, not the test's verdict. A click reaches the game in the frames
+    // after it (ten are plenty).
     bool run(const std::string& lines) {
         const std::string marker = "step-" + std::to_string(++steps_);
         const std::string text = lines + "say " + marker + "\n";
         if (write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return false;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60) +
+                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                               std::chrono::duration<double>(3.0 * seconds_asked(lines)));
         while (output_.find(marker + "\n") == std::string::npos) {
             if (std::chrono::steady_clock::now() > until) return false;
             pollfd p{from_, POLLIN, 0};
@@ -125,6 +130,14 @@ public:
     const std::string& output() const { return output_; }
 
 private:
+    static double seconds_asked(const std::string& lines) {
+        double total = 0.0;
+        for (size_t at = lines.find("seconds "); at != std::string::npos;
+             at = lines.find("seconds ", at + 1))
+            total += std::atof(lines.c_str() + at + 8);
+        return total;
+    }
+
     pid_t pid_ = -1;
     int to_ = -1;
     int from_ = -1;
