@@ -22,8 +22,9 @@ class Toggle;
 // two groups of state flags (menu and level), maps the back key, owns the run's currency counters
 // and starts every scene change. One per scene, reachable through `Instance`.
 //
-// The operations live in several files by concern: GUI_Controller_menu.cpp (first frame, panels,
-// state, back key), GUI_Controller_loading.cpp (scene loads), GUI_Controller_settings.cpp,
+// The operations live in several files by concern: GUI_Controller_menu.cpp (first frame,
+// state, back key), GUI_Controller_transitions.cpp (the panel operations' table),
+// GUI_Controller_loading.cpp (scene loads), GUI_Controller_settings.cpp,
 // GUI_Controller_levelchoice.cpp, GUI_Controller_gameservices.cpp; GUI_Controller_operations.cpp
 // binds them all by name.
 class GUI_Controller : public kvx::Behaviour {
@@ -350,6 +351,8 @@ private:
     using Flag = bool GUI_Controller::*;
 
     void PlayClick();
+    // Runs the panel operation's row of the transition table (GUI_Controller_transitions.cpp).
+    void Transit(std::string_view op);
     void ShowInterstitial();
     void SetMenuState(Flag on);
     void SetLevelState(Flag on);
