@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -351,7 +352,10 @@ private:
     using Flag = bool GUI_Controller::*;
 
     void PlayClick();
-    // Runs the panel operation's row of the transition table (GUI_Controller_transitions.cpp).
+    // The panel operations' transition table (GUI_Controller_transitions.cpp), one row each, and
+    // running an operation's row.
+    struct PanelTransition;
+    static const std::vector<PanelTransition>& PanelTransitions();
     void Transit(std::string_view op);
     void ShowInterstitial();
     void SetMenuState(Flag on);

@@ -26,7 +26,9 @@ enum class MainMenu { Keep, Show, Hide };
 // Where a row's extra step runs.
 enum class At { AfterClick, AfterPanels, AfterState };
 
-struct Transition {
+}  // namespace
+
+struct GUI_Controller::PanelTransition {
     std::string_view op;
     bool click = true;
     // The row stops after its click in a scene without this panel (silently: it may be absent).
@@ -40,12 +42,10 @@ struct Transition {
     At extra_at = At::AfterPanels;
 };
 
-}  // namespace
-
-void GUI_Controller::Transit(std::string_view op) {
+const std::vector<GUI_Controller::PanelTransition>& GUI_Controller::PanelTransitions() {
     using M = MainMenu;
     // The lambdas are the rows' own steps; written here, they reach the hub's private helpers.
-    static const std::vector<Transition> table{
+    static const std::vector<PanelTransition> table{
         // --- Menu panels ---
         {.op = "Open_Characters_GUI",
          .show = {HUB_PANEL(GUI_Menu_Characters)},
@@ -177,14 +177,18 @@ void GUI_Controller::Transit(std::string_view op) {
          .hide = {HUB_PANEL(GUI_Menu_NoInternet)},
          .state = &Hub::ImInZeroPoints},
     };
+    return table;
+}
 
-    const auto row =
-        std::find_if(table.begin(), table.end(), [op](const Transition& t) { return t.op == op; });
+void GUI_Controller::Transit(std::string_view op) {
+    const std::vector<PanelTransition>& table = PanelTransitions();
+    const auto row = std::find_if(table.begin(), table.end(),
+                                  [op](const PanelTransition& t) { return t.op == op; });
     if (row == table.end()) {
         log().error("GUI_Controller: no panel transition \"" + std::string(op) + "\"");
         return;
     }
-    const Transition& t = *row;
+    const PanelTransition& t = *row;
     auto extra = [&](At at) {
         if (t.extra && t.extra_at == at) t.extra(*this);
     };

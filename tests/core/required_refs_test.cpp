@@ -90,9 +90,8 @@ TEST_F(RequiredRefsTest, ReferencesHeldElsewhereAreNamedByWhereTheyAre) {
     flip.Flip();
     flip.Flip();
     Switch::Main.reset();
-    EXPECT_EQ(errors(), (std::vector<std::string>{"Switch: Switch.Main is not set",
-                                                  "Switch: lamp is not set",
-                                                  "Switch: lamp.shade is not set",
-                                                  "Switch: lamp.bulb is not set",
-                                                  "Switch: cord is not set"}));
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "Switch: Switch.Main is not set", "Switch: lamp is not set",
+                            "Switch: lamp.shade is not set", "Switch: lamp.bulb is not set",
+                            "Switch: cord is not set"}));
 }
