@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
+#include "scripted/text_typers.h"
 
 namespace content::story {
 
@@ -101,6 +102,17 @@ Object& Builder::story_path(std::string name, const Object& trigger, const Objec
                        {at - dir * 3.0f + Vec3(0, 4.0f, 0), at + Vec3(0, 3.0f, 0),
                         look - dir * 4.0f + Vec3(0, 1.5f, 0)},
                        look, seconds);
+}
+
+// A place-name caption under the points, typed in and faded out when its scene shows it.
+Object& Builder::location_caption(const std::string& name, const std::string& text_id) {
+    Object& caption = e_.create_object(name, canvas_);
+    caption.add<kvx::Text>().text = text_id;
+    textTyperLocations& typer = caption.add<textTyperLocations>();
+    typer.fadeCanvasGroupWriter = e_.ref(caption.add<kvx::CanvasGroup>());
+    caption.set_active(false);
+    layout_.push_back(ui_at(name, A::Top, 0, -130, 800, 70).font(40, ui_colours::White));
+    return caption;
 }
 
 // A hidden panel with a text and a button that closes it (after whatever `on_close` binds).

@@ -60,6 +60,7 @@ private:
     // A camera path from behind the trigger up and over to look at `subject`.
     Object& story_path(std::string name, const Object& trigger, const Object& subject,
                        float seconds);
+    Object& location_caption(const std::string& name, const std::string& text_id);
     // A hidden panel with a text and a button that closes it (after whatever `on_close` binds).
     Object& panel(const std::string& name, const std::string& text_id,
                   std::function<void(kvx::Button&)> on_close = {});
@@ -85,6 +86,15 @@ private:
         Ref<Object> root;
         Ref<arthurRun> run;
     };
+    // Arthur near a cutscene, wired into its trigger with the on-screen controls.
+    template <class Trigger>
+    ArthurRig arthur_for(Trigger& t, const PlacedItem& item, const Ref<Object>& controls) {
+        const ArthurRig a = arthur_near(item);
+        t.arthurObj = a.root;
+        t._arthurRun = a.run;
+        t.onscrGUI = controls;
+        return a;
+    }
     // Arthur at `from`, running towards `to`; hidden until his scene brings him.
     ArthurRig arthur(const Vec3& from, const Vec3& to, bool with_dynamite);
     // Arthur two cells along the longest corridor from the cutscene, running to its end.

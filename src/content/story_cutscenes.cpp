@@ -8,7 +8,6 @@
 #include "platform/ui/text.h"
 #include "scripted/arthur.h"
 #include "scripted/cutscene_triggers.h"
-#include "scripted/text_typers.h"
 
 namespace content::story {
 
@@ -37,10 +36,7 @@ void Builder::cutscene(Object& o, const PlacedItem& item) {
 // Level 1: the camera flies to Arthur, his panel starts his run.
 void Builder::arthur_run_scene(Object& o, const PlacedItem& item, const Ref<Object>& controls) {
     trigger_cutscenes& t = o.add<trigger_cutscenes>();
-    const ArthurRig a = arthur_near(item);
-    t.arthurObj = a.root;
-    t._arthurRun = a.run;
-    t.onscrGUI = controls;
+    const ArthurRig a = arthur_for(t, item, controls);
     t.cutsceneCamPath = story_path("cutsceneCamPath", o, *a.root.get(), 4.0f).ref();
     t.arthurInfo =
         arthur_panel("arthurInfo", "story_arthur_lvl1", o.ref(), "TimeStartArthur").ref();
@@ -49,10 +45,7 @@ void Builder::arthur_run_scene(Object& o, const PlacedItem& item, const Ref<Obje
 // Level 2: Arthur by the gold, which the camera flies to.
 void Builder::gold_scene(Object& o, const PlacedItem& item, const Ref<Object>& controls) {
     trigger_cutscenes_lvl2& t = o.add<trigger_cutscenes_lvl2>();
-    const ArthurRig a = arthur_near(item);
-    t.arthurObj = a.root;
-    t._arthurRun = a.run;
-    t.onscrGUI = controls;
+    const ArthurRig a = arthur_for(t, item, controls);
     Object& gold = e_.create_object("cutsceneGold");
     gold.set_position(a.root->position());
     shape(gold, kvx::ShapeKind::Box, {0.9f, 0.35f, 0.45f}, kGoldColour, {0.6f, 0.2f, 0.6f})
@@ -67,10 +60,7 @@ void Builder::arthur_info_scene(Object& o, const PlacedItem& item, const Ref<Obj
                                 int level) {
     trigger_cutscenes_lvl3& t =
         level == 3 ? o.add<trigger_cutscenes_lvl3>() : o.add<trigger_cutscenes_lvl4>();
-    const ArthurRig a = arthur_near(item);
-    t.arthurObj = a.root;
-    t._arthurRun = a.run;
-    t.onscrGUI = controls;
+    arthur_for(t, item, controls);
     const std::string text = "story_arthur_lvl" + std::to_string(level);
     t.arthurInfo = arthur_panel("arthurInfo", text.c_str(), o.ref(), "ContArthur").ref();
 }
@@ -97,13 +87,6 @@ void Builder::boss_scene(Object& o) {
                             b.on_click(o.ref(), "EndOfBossSpeech");
                         }).ref();
     if (!canvas_) return;
-    Object& caption = e_.create_object("typewriteLocation", canvas_);
-    caption.add<kvx::Text>().text = "story_location_lvl5";
-    textTyperLocations& typer = caption.add<textTyperLocations>();
-    typer.fadeCanvasGroupWriter = e_.ref(caption.add<kvx::CanvasGroup>());
-    caption.set_active(false);
-    layout_.push_back(
-        ui_at("typewriteLocation", A::Top, 0, -130, 800, 70).font(40, ui_colours::White));
-    t.typewriteLocation = caption.ref();
+    t.typewriteLocation = location_caption("typewriteLocation", "story_location_lvl5").ref();
 }
 }  // namespace content::story

@@ -146,14 +146,7 @@ void Builder::helicopter(const Vec3& landing, TextTyper& typer, tutorial_switche
     c.audioListenerDefault = e_.ref(far_ears);
     c.audioListener2ndCAM = e_.ref(near_ears);
     // Typed in when the helicopter is past, then faded out like the other location captions.
-    Object& location = e_.create_object("locationInfoGraf", canvas_);
-    location.add<kvx::Text>().text = "tutorial_location";
-    textTyperLocations& caption = location.add<textTyperLocations>();
-    caption.fadeCanvasGroupWriter = e_.ref(location.add<kvx::CanvasGroup>());
-    location.set_active(false);
-    layout_.push_back(
-        ui_at("locationInfoGraf", A::Top, 0, -130, 800, 70).font(40, ui_colours::White));
-    c.locationInfoGraf = location.ref();
+    c.locationInfoGraf = location_caption("locationInfoGraf", "tutorial_location").ref();
 
     Object& land = e_.create_object("trigger_player_heli");
     land.set_position(landing);
