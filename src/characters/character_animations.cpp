@@ -100,7 +100,7 @@ void JumpingCharacterAnimations::land() {
 std::optional<bool> JumpingCharacterAnimations::grounded() {
     UltimateController* controller = KVX_REQUIRED(refs_, CRC);
     if (!controller) return std::nullopt;
-    kvx::CharacterMover* mover = refs_.get(*this, controller->character, "CRC.character");
+    kvx::CharacterMover* mover = KVX_REQUIRED_IN(refs_, CRC, *controller, character);
     return mover ? std::optional<bool>(mover->grounded()) : std::nullopt;
 }
 

@@ -36,7 +36,7 @@ int EndTimer2::StarsFor(int32_t levelId, int32_t points) {
 void EndTimer2::first_frame() {
     LevelName = engine().active_scene_name();
     levelNumberID = engine().active_scene_index();
-    kvx::Object* panel = refs_.get(*this, Popup_EndLab, "Popup_EndLab");
+    kvx::Object* panel = KVX_REQUIRED(refs_, Popup_EndLab);
     if (!panel) return;
     panel->set_local_position(kPanelPosition);
     const int w = engine().screen_width;
@@ -52,33 +52,33 @@ void EndTimer2::trigger_enter(const kvx::TriggerContact& other) {
 
 void EndTimer2::FinishRun() {
     // 1-2. The timer stops; its points are the run's score.
-    if (timer* clock = refs_.get(*this, script2, "script2")) clock->set_enabled(false);
-    if (timer* clock = refs_.get(*this, timer::Instance, "timer.Instance"))
+    if (timer* clock = KVX_REQUIRED(refs_, script2)) clock->set_enabled(false);
+    if (timer* clock = KVX_REQUIRED_STATIC(refs_, timer, Instance))
         score = clock->timePoints2;
     scorePointsCurrentLevel = timer::textTimePoints;
     // 3-7. Sound, and the level's controls go.
     PlaySoundEffect(&AndroidNativeSound::End_Level);
-    refs_.set_active(*this, finishTexture, false, "finishTexture");
-    refs_.set_active(*this, jostickObj, false, "jostickObj");
+    KVX_SET_ACTIVE(refs_, finishTexture, false);
+    KVX_SET_ACTIVE(refs_, jostickObj, false);
     level::message_class(engine(), "UltimateController", "StopMoveBecausePopup");
     level::message_class(engine(), "musicSwitcher", "StopVoices");
     level::message_class(engine(), "musicSwitcher", "StopMusic");
-    refs_.set_active(*this, onscreenGui, false, "onscreenGui");
-    refs_.set_active(*this, onscreenGuiMap, false, "onscreenGuiMap");
+    KVX_SET_ACTIVE(refs_, onscreenGui, false);
+    KVX_SET_ACTIVE(refs_, onscreenGuiMap, false);
     // 8-10. Currency.
     BankCurrency();
     // 11-13. The end panel.
     LevelNumberText();
-    refs_.set_active(*this, Popup_EndLab, true, "Popup_EndLab");
-    if (GUI_Controller* hub = refs_.get(*this, GUI_Controller::Instance, "GUI_Controller.Instance"))
+    KVX_SET_ACTIVE(refs_, Popup_EndLab, true);
+    if (GUI_Controller* hub = KVX_REQUIRED_STATIC(refs_, GUI_Controller, Instance))
         hub->ImInEndLevel();
     // 14-15. Points over all runs.
     kvx::Store* store = engine().services().store;
     sumPointsInt = progress::wrapping_add(score, store ? store->get_int(keys::SumPoints) : 0);
     sumPointsString = std::to_string(sumPointsInt);
-    if (kvx::Text* t = refs_.get(*this, timeEndLab, "timeEndLab"))
+    if (kvx::Text* t = KVX_REQUIRED(refs_, timeEndLab))
         t->text = scorePointsCurrentLevel;
-    if (kvx::Text* t = refs_.get(*this, sumPoints, "sumPoints")) t->text = sumPointsString;
+    if (kvx::Text* t = KVX_REQUIRED(refs_, sumPoints)) t->text = sumPointsString;
     if (store) progress::add_to_counter(*store, keys::SumPoints, score);
     // 16-18. Stars, unlock, leaderboard (which reads the stored SumPoints).
     SetStars();
@@ -105,7 +105,7 @@ void EndTimer2::BankCurrency() {
     } else if (in_set(kMushroomLevels, levelNumberID)) {
         earned = GUI_Controller::scoreMushrooms;
     }
-    if (kvx::Text* t = refs_.get(*this, earnedCoinsText, "earnedCoinsText"))
+    if (kvx::Text* t = KVX_REQUIRED(refs_, earnedCoinsText))
         t->text = "+" + std::to_string(earned);
 }
 
@@ -132,7 +132,7 @@ void EndTimer2::LevelNumberText() {
     else
         return;
     levelNumberIDstring = std::to_string(shown);
-    if (kvx::Text* t = refs_.get(*this, numberLvl, "numberLvl")) t->text = levelNumberIDstring;
+    if (kvx::Text* t = KVX_REQUIRED(refs_, numberLvl)) t->text = levelNumberIDstring;
 }
 
 void EndTimer2::SetStars() {
@@ -167,26 +167,30 @@ void EndTimer2::UnPauseEndTimer() {
 // --- Stars: the first without a sound, each later one with a wink, a last wink with the shake's
 // end ---------------------------------------------------------------------------------------------
 
-void EndTimer2::ShowStar(const kvx::Ref<kvx::Object>& star, std::string_view field) {
-    refs_.set_active(*this, star, true, field);
+// The stars in the order they come: left, middle, right.
+void EndTimer2::ShowStar(int index) {
+    if (index == 0)
+        KVX_SET_ACTIVE(refs_, starLeft, true);
+    else if (index == 1)
+        KVX_SET_ACTIVE(refs_, starMiddle, true);
+    else
+        KVX_SET_ACTIVE(refs_, starRight, true);
 }
 
 void EndTimer2::Shake(bool on) {
-    if (kvx::CameraShake* quake = refs_.get(*this, camQuake, "camQuake")) quake->set_enabled(on);
+    if (kvx::CameraShake* quake = KVX_REQUIRED(refs_, camQuake)) quake->set_enabled(on);
 }
 
 // The stars come one by one: the first after 0.4 s with the shake and no sound, each later one
 // with a Wink 0.25 s apart, and one more Wink as the shake ends.
 kvx::Sequence EndTimer2::RevealStars(int stars, std::string event) {
-    const std::pair<kvx::Ref<kvx::Object>*, const char*> order[] = {
-        {&starLeft, "starLeft"}, {&starMiddle, "starMiddle"}, {&starRight, "starRight"}};
     co_await kvx::wait(0.4);
-    ShowStar(starLeft, "starLeft");
+    ShowStar(0);
     Shake(true);
     for (int i = 1; i < stars; ++i) {
         co_await kvx::wait(0.25);
         PlaySoundEffect(&AndroidNativeSound::Wink);
-        ShowStar(*order[i].first, order[i].second);
+        ShowStar(i);
     }
     co_await kvx::wait(0.25);
     PlaySoundEffect(&AndroidNativeSound::Wink);

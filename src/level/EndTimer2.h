@@ -97,7 +97,7 @@ public:
 private:
     void FinishRun();
     void BankCurrency();
-    void ShowStar(const kvx::Ref<kvx::Object>& star, std::string_view field);
+    void ShowStar(int index);
     void Shake(bool on);
 
     // The exit fires once per run. The player is stopped at the first entry, but a second

@@ -112,9 +112,9 @@ void timer::TimePoints_Zero() {
     textTimePoints = std::to_string(timePoints2);
     GUI_Controller* hub = GUI_Controller::Instance.get();
     if (hub)
-        refs_.set_active(*this, hub->gui_zeropoints, true, "GUI_Controller.gui_zeropoints");
+        KVX_SET_ACTIVE_IN(refs_, GUI_Controller, *hub, gui_zeropoints, true);
     else
-        refs_.get(*this, GUI_Controller::Instance, "GUI_Controller.Instance");
+        KVX_REQUIRED_STATIC(refs_, GUI_Controller, Instance);
     level::message_class(engine(), "musicSwitcher", "StopVoices");
     level::message_class(engine(), "musicSwitcher", "StopMusic");
     if (level::is_cemetery_season(lID)) {

@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/core/component.h"
 #include "platform/core/handle.h"
@@ -22,8 +23,9 @@ class Toggle;
 // two groups of state flags (menu and level), maps the back key, owns the run's currency counters
 // and starts every scene change. One per scene, reachable through `Instance`.
 //
-// The operations live in several files by concern: GUI_Controller_menu.cpp (first frame, panels,
-// state, back key), GUI_Controller_loading.cpp (scene loads), GUI_Controller_settings.cpp,
+// The operations live in several files by concern: GUI_Controller_menu.cpp (first frame,
+// state, back key), GUI_Controller_transitions.cpp (the panel operations' table),
+// GUI_Controller_loading.cpp (scene loads), GUI_Controller_settings.cpp,
 // GUI_Controller_levelchoice.cpp, GUI_Controller_gameservices.cpp; GUI_Controller_operations.cpp
 // binds them all by name.
 class GUI_Controller : public kvx::Behaviour {
@@ -350,6 +352,11 @@ private:
     using Flag = bool GUI_Controller::*;
 
     void PlayClick();
+    // The panel operations' transition table (GUI_Controller_transitions.cpp), one row each, and
+    // running an operation's row.
+    struct PanelTransition;
+    static const std::vector<PanelTransition>& PanelTransitions();
+    void Transit(std::string_view op);
     void ShowInterstitial();
     void SetMenuState(Flag on);
     void SetLevelState(Flag on);

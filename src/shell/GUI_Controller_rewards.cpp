@@ -141,7 +141,7 @@ void GUI_Controller::WatchedVideoAd_Daily() {
     ColorFadeVideoAdGold();
     countdownTimerAds* cooldown = Cooldown(_countdownTimerAds);
     if (!cooldown) {
-        refs_.report(*this, "_countdownTimerAds");
+        KVX_REPORT(refs_, _countdownTimerAds);
         return;
     }
     if (HasKey(keys::AdsTimer))

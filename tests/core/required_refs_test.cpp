@@ -24,6 +24,25 @@ public:
     static Object* BulbOf(Lamp& lamp) { return KVX_REQUIRED_OF(lamp, refs_, bulb); }
 };
 
+// Reaches references it does not hold: a class's static one and another behaviour's fields.
+class Switch : public Behaviour {
+public:
+    KVX_BEHAVIOUR(Switch)
+    static Ref<Lamp> Main;
+    Ref<Lamp> lamp;
+    Ref<Object> cord;  // found missing another way: the lamp has no bulb to wire it to
+    RequiredRefs refs_;
+
+    void Flip() {
+        Lamp* main = KVX_REQUIRED_STATIC(refs_, Switch, Main);
+        Lamp* own = KVX_REQUIRED(refs_, lamp);
+        if (!main || !own) return;
+        KVX_SET_ACTIVE_IN(refs_, lamp, *own, shade, true);
+        if (!KVX_REQUIRED_IN(refs_, lamp, *own, bulb)) KVX_REPORT(refs_, cord);
+    }
+};
+Ref<Lamp> Switch::Main;
+
 struct RequiredRefsTest : ::testing::Test {
     Engine engine;
     Lamp& lamp = engine.create_object("lamp").add<Lamp>();
@@ -60,4 +79,19 @@ TEST_F(RequiredRefsTest, SetFieldsAreReachedSilently) {
     lamp.Light(true);
     EXPECT_TRUE(shade.active_self());
     EXPECT_TRUE(errors().empty());
+}
+
+TEST_F(RequiredRefsTest, ReferencesHeldElsewhereAreNamedByWhereTheyAre) {
+    Switch& flip = engine.create_object("switch").add<Switch>();
+    flip.Flip();
+    Switch::Main = engine.ref(lamp);
+    flip.Flip();
+    flip.lamp = engine.ref(lamp);
+    flip.Flip();
+    flip.Flip();
+    Switch::Main.reset();
+    EXPECT_EQ(errors(), (std::vector<std::string>{
+                            "Switch: Switch.Main is not set", "Switch: lamp is not set",
+                            "Switch: lamp.shade is not set", "Switch: lamp.bulb is not set",
+                            "Switch: cord is not set"}));
 }

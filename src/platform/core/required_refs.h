@@ -38,3 +38,14 @@ private:
 #define KVX_SET_ACTIVE(refs, field, on) (refs).set_active(*this, field, on, #field)
 // From a static function that reaches a behaviour: `KVX_REQUIRED_OF(*hub, refs_, field)`.
 #define KVX_REQUIRED_OF(owner, refs, field) (owner).refs.get(owner, (owner).field, #field)
+// A class's static reference, logged as "Class.field":
+// `KVX_REQUIRED_STATIC(refs_, timer, Instance)`.
+#define KVX_REQUIRED_STATIC(refs, Class, field) (refs).get(*this, Class::field, #Class "." #field)
+// A reference held by another object, logged as "holder.field" after the field or class that
+// leads there: `KVX_REQUIRED_IN(refs_, CRC, *controller, character)`.
+#define KVX_REQUIRED_IN(refs, holder, object, field) \
+    (refs).get(*this, (object).field, #holder "." #field)
+#define KVX_SET_ACTIVE_IN(refs, holder, object, field, on) \
+    (refs).set_active(*this, (object).field, on, #holder "." #field)
+// A field found missing some other way (a component absent from the object it references).
+#define KVX_REPORT(refs, field) ((void)sizeof(field), (refs).report(*this, #field))

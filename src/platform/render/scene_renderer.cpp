@@ -392,11 +392,28 @@ void upload_instances(GLuint buffer, const std::vector<Instance>& instances) {
 
 }  // namespace
 
+// What one frame is drawn with, worked out at its start and filled in step by step.
+struct SceneRenderer::Frame {
+    GLuint caller_fb = 0;
+    int width = 1, height = 1;
+    bool high = false;  // quality level 3 and up
+    Vec3 eye{0.0f};
+    float aspect = 1.0f;
+    Mat4 view{1.0f}, projection{1.0f}, view_proj{1.0f};
+    Frustum frustum{};
+    std::vector<const Behaviour*> passes;  // the camera's image filters that are on
+    Lighting light;
+    const SolidProgram* solid = nullptr;
+    bool shadows = false;     // the sun's shadow map is drawn and used
+    bool own_target = false;  // drawn into our offscreen target, not the caller's frame
+    int scene_w = 1, scene_h = 1;
+    size_t first_instance = 0;  // where the next batch's instances start in the instance buffer
+};
+
 void SceneRenderer::draw(Engine& engine, int width, int height) {
     stats_ = Stats{};
     GLint caller = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &caller);
-    const auto caller_fb = static_cast<GLuint>(caller);
     width = std::max(width, 1);
     height = std::max(height, 1);
 
@@ -407,84 +424,117 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         return;
     }
+    Frame f = begin_frame(engine, *camera, static_cast<GLuint>(caller), width, height);
+    f.shadows = draw_shadow_pass(engine, *camera, f);
+    set_up_target(engine, f);
+    draw_solids(engine, f);
+    draw_sky(f);
+    draw_see_through(engine, f);
+    draw_particles(engine, f.view, f.projection);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glDisable(GL_DEPTH_TEST);
+    finish_frame(engine, f);
+}
+
+// The view, the camera's filters and the light of the frame.
+SceneRenderer::Frame SceneRenderer::begin_frame(Engine& engine, const Camera& camera,
+                                                unsigned caller_fb, int width, int height) {
     State& s = *state_;
     ++s.frames;
-    const bool high = engine.quality_level >= 3;
+    Frame f;
+    f.caller_fb = caller_fb;
+    f.width = width;
+    f.height = height;
+    f.high = engine.quality_level >= 3;
 
-    const Object& eye_object = camera->object();
-    const Vec3 eye = eye_object.position();
-    const float aspect = static_cast<float>(width) / static_cast<float>(height);
-    const Mat4 view = view_matrix(eye_object);
-    const Mat4 projection = projection_matrix(*camera, aspect);
-    const Mat4 view_proj = projection * view;
-    const Frustum frustum = Frustum::from_view_proj(view_proj);
+    const Object& eye_object = camera.object();
+    f.eye = eye_object.position();
+    f.aspect = static_cast<float>(width) / static_cast<float>(height);
+    f.view = view_matrix(eye_object);
+    f.projection = projection_matrix(camera, f.aspect);
+    f.view_proj = f.projection * f.view;
+    f.frustum = Frustum::from_view_proj(f.view_proj);
 
     const auto* earthquake = eye_object.get<EarthquakeFilter>();
     const auto* television = eye_object.get<OldTelevisionFilter>();
-    std::vector<const Behaviour*> passes;
-    if (filter_on(earthquake)) passes.push_back(earthquake);
-    if (filter_on(television)) passes.push_back(television);
-    if (!s.filters_usable) passes.clear();
+    if (filter_on(earthquake)) f.passes.push_back(earthquake);
+    if (filter_on(television)) f.passes.push_back(television);
+    if (!s.filters_usable) f.passes.clear();
 
-    const Lighting light = gather_lighting(engine, eye, high ? kMaxPointLights : 1);
-    stats_.point_lights = light.points;
+    f.light = gather_lighting(engine, f.eye, f.high ? kMaxPointLights : 1);
+    stats_.point_lights = f.light.points;
+    f.solid = f.high ? &s.solid : &s.solid_cheap;
+    return f;
+}
 
-    // The sun's shadow map first (high quality, a sun of the scene's own).
+// The sun's shadow map first (high quality, a sun of the scene's own).
+bool SceneRenderer::draw_shadow_pass(Engine& engine, const Camera& camera, const Frame& f) {
     float shadow_distance = kShadowDistance;
-    if (light.fog) shadow_distance = std::min(shadow_distance, std::max(light.fog_end, 1.0f));
-    const bool shadows =
-        high && light.scene_sun && s.shadows_usable &&
-        draw_shadow_map(engine, light.sun_direction, shadow_distance, *camera, view, aspect);
+    if (f.light.fog) shadow_distance = std::min(shadow_distance, std::max(f.light.fog_end, 1.0f));
+    return f.high && f.light.scene_sun && state_->shadows_usable &&
+           draw_shadow_map(engine, f.light.sun_direction, shadow_distance, camera, f.view,
+                           f.aspect);
+}
 
-    // The scene goes to a target of our own with filters (half size at low quality) and for
-    // multisampling at high quality; else straight into the caller's frame.
-    int scene_w = width, scene_h = height;
-    bool own_target = false;
-    const bool multisample = high && s.multisample_usable &&
+// The scene goes to a target of our own with filters (half size at low quality) and for
+// multisampling at high quality; else straight into the caller's frame. Then it is cleared to the
+// sky's horizon colour.
+void SceneRenderer::set_up_target(Engine& engine, Frame& f) {
+    State& s = *state_;
+    f.scene_w = f.width;
+    f.scene_h = f.height;
+    f.own_target = false;
+    const bool multisample = f.high && s.multisample_usable &&
                              (multisampling_ == Multisampling::Always ||
                               (multisampling_ == Multisampling::Auto && !s.software));
-    if (!passes.empty() || multisample) {
-        if (!passes.empty() && !high) {
-            scene_w = std::max(1, width / 2);
-            scene_h = std::max(1, height / 2);
+    if (!f.passes.empty() || multisample) {
+        if (!f.passes.empty() && !f.high) {
+            f.scene_w = std::max(1, f.width / 2);
+            f.scene_h = std::max(1, f.height / 2);
         }
         const int samples = multisample ? kSamples : 0;
-        own_target = s.targets[0].ensure(scene_w, scene_h, samples, true) &&
-                     (passes.size() < 2 || s.targets[1].ensure(scene_w, scene_h, 0, false));
-        if (!own_target) {
-            if (!passes.empty())
+        f.own_target = s.targets[0].ensure(f.scene_w, f.scene_h, samples, true) &&
+                       (f.passes.size() < 2 || s.targets[1].ensure(f.scene_w, f.scene_h, 0, false));
+        if (!f.own_target) {
+            if (!f.passes.empty())
                 engine.log().warning("camera filters are off: no offscreen target on this device");
-            s.filters_usable = s.filters_usable && passes.empty();
+            s.filters_usable = s.filters_usable && f.passes.empty();
             s.multisample_usable = false;
-            passes.clear();
+            f.passes.clear();
         }
     }
-    if (!own_target) {
-        scene_w = width;
-        scene_h = height;
-        glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
+    if (!f.own_target) {
+        f.scene_w = f.width;
+        f.scene_h = f.height;
+        glBindFramebuffer(GL_FRAMEBUFFER, f.caller_fb);
     } else {
         s.targets[0].bind_for_drawing();
         stats_.samples = s.targets[0].samples();
     }
-    stats_.scene_width = scene_w;
-    stats_.scene_height = scene_h;
-    glViewport(0, 0, scene_w, scene_h);
+    stats_.scene_width = f.scene_w;
+    stats_.scene_height = f.scene_h;
+    glViewport(0, 0, f.scene_w, f.scene_h);
 
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
-    glClearColor(light.sky_horizon.x, light.sky_horizon.y, light.sky_horizon.z, 1.0f);
+    const Vec3& clear = f.light.sky_horizon;
+    glClearColor(clear.x, clear.y, clear.z, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+}
 
-    // Solids, nearest first.
-    collect_shapes(engine, eye, &s.draws, &frustum);
+// Solids, nearest first: every visible one (and the blob shadows) into the instance buffer, the
+// solid program set up for the frame, then the opaque ones drawn.
+void SceneRenderer::draw_solids(Engine& engine, Frame& f) {
+    State& s = *state_;
+    collect_shapes(engine, f.eye, &s.draws, &f.frustum);
     stats_.shapes = s.draws.shapes;
     stats_.culled = s.draws.culled;
-    if (!shadows) {
-        collect_blobs(engine, frustum, &s.blobs);
+    if (!f.shadows) {
+        collect_blobs(engine, f.frustum, &s.blobs);
         stats_.blob_shadows = static_cast<int>(s.blobs.instances.size());
     } else {
         s.blobs.instances.clear();
@@ -496,12 +546,20 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     s.instances.insert(s.instances.end(), s.blobs.instances.begin(), s.blobs.instances.end());
     upload_instances(s.instance_buffer, s.instances);
 
-    const SolidProgram& p = high ? s.solid : s.solid_cheap;
+    use_solid_program(f);
+    f.first_instance = 0;
+    draw_batches(engine, f, s.draws.opaque);
+}
+
+void SceneRenderer::use_solid_program(const Frame& f) {
+    State& s = *state_;
+    const SolidProgram& p = *f.solid;
+    const Lighting& light = f.light;
     glUseProgram(p.id);
-    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, &view_proj[0][0]);
+    glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, &f.view_proj[0][0]);
     glUniform1i(p.texture, 0);
     glUniform1i(p.top_texture, 1);
-    glUniform3fv(p.eye, 1, &eye[0]);
+    glUniform3fv(p.eye, 1, &f.eye[0]);
     glUniform3fv(p.sun_direction, 1, &light.sun_direction[0]);
     glUniform3fv(p.sun_colour, 1, &light.sun_colour[0]);
     glUniform3fv(p.ambient, 1, &light.ambient[0]);
@@ -511,90 +569,100 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     const Vec3 fog(light.fog_start, light.fog_end, light.fog ? 1.0f : 0.0f);
     glUniform3fv(p.fog, 1, &fog[0]);
     glUniform3fv(p.fog_colour, 1, &light.fog_colour[0]);
-    if (high) {
+    if (f.high) {
         glUniform1f(p.specular, 0.25f);
-        glUniform1i(p.shadows, shadows ? 1 : 0);
+        glUniform1i(p.shadows, f.shadows ? 1 : 0);
         glUniform1i(p.shadow_map, 2);
         glUniformMatrix4fv(p.shadow_matrix, 1, GL_FALSE, &s.sun.to_map[0][0]);
         const float texel = 1.0f / static_cast<float>(std::max(s.shadow_map.size(), 1));
         glUniform2f(p.shadow_texel, texel, texel);
         glUniform1f(p.shadow_offset, 1.5f * s.sun.texel_metres);
         glActiveTexture(GL_TEXTURE2);
-        glBindTexture(GL_TEXTURE_2D, shadows ? s.shadow_map.texture() : 0);
+        glBindTexture(GL_TEXTURE_2D, f.shadows ? s.shadow_map.texture() : 0);
     } else {
         // One mip level a lookup: half the texture reads.
         glBindSampler(0, s.cheap_sampler);
         glBindSampler(1, s.cheap_sampler);
     }
+}
 
-    size_t first_instance = 0;
-    auto draw_batches = [&](const std::vector<Batch>& batches, GLuint fixed_texture = 0) {
-        for (const Batch& b : batches) {
-            const size_t base = first_instance;
-            first_instance += b.instances.size();
-            const GpuMesh* mesh = s.mesh_for(b, engine.log());
-            if (!mesh || mesh->index_count == 0 || b.instances.empty()) continue;
-            glBindVertexArray(mesh->vao);
-            glBindBuffer(GL_ARRAY_BUFFER, s.instance_buffer);
-            bind_instances(base);
+// One instanced draw a batch, its instances taken in order from `f.first_instance` on.
+void SceneRenderer::draw_batches(Engine& engine, Frame& f, const std::vector<Batch>& batches,
+                                 unsigned fixed_texture) {
+    State& s = *state_;
+    const SolidProgram& p = *f.solid;
+    for (const Batch& b : batches) {
+        const size_t base = f.first_instance;
+        f.first_instance += b.instances.size();
+        const GpuMesh* mesh = s.mesh_for(b, engine.log());
+        if (!mesh || mesh->index_count == 0 || b.instances.empty()) continue;
+        glBindVertexArray(mesh->vao);
+        glBindBuffer(GL_ARRAY_BUFFER, s.instance_buffer);
+        bind_instances(base);
 
-            const ShapeKind kind = b.key.mesh.kind;
-            const bool two_sided = kind == ShapeKind::Plane || kind == ShapeKind::Mesh;
-            if (two_sided) {
-                glDisable(GL_CULL_FACE);
-            } else {
-                glEnable(GL_CULL_FACE);
-                glCullFace(GL_BACK);
-                glFrontFace(b.key.mirrored ? GL_CCW : GL_CW);
-            }
-            glUniform1i(p.lit, b.key.lit ? 1 : 0);
-            glUniform1i(p.two_sided, two_sided ? 1 : 0);
-            glUniform1i(p.additive, b.key.additive ? 1 : 0);
-            auto texture = [&](const std::string& name) {
-                return name.empty() ? s.textures.white() : s.textures.get(name, engine.log());
-            };
-            const bool top = !b.key.top_texture.empty();
-            glUniform1i(p.has_top, top ? 1 : 0);
-            if (top) {
-                glActiveTexture(GL_TEXTURE1);
-                glBindTexture(GL_TEXTURE_2D, texture(b.key.top_texture));
-            }
-            glActiveTexture(GL_TEXTURE0);
-            glBindTexture(GL_TEXTURE_2D, fixed_texture ? fixed_texture : texture(b.key.texture));
-            glDrawElementsInstanced(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr,
-                                    static_cast<GLsizei>(b.instances.size()));
-            ++stats_.draw_calls;
-            ++stats_.batches;
+        const ShapeKind kind = b.key.mesh.kind;
+        const bool two_sided = kind == ShapeKind::Plane || kind == ShapeKind::Mesh;
+        if (two_sided) {
+            glDisable(GL_CULL_FACE);
+        } else {
+            glEnable(GL_CULL_FACE);
+            glCullFace(GL_BACK);
+            glFrontFace(b.key.mirrored ? GL_CCW : GL_CW);
         }
-    };
-    draw_batches(s.draws.opaque);
-    // The sky on the far plane, only where no solid stands.
+        glUniform1i(p.lit, b.key.lit ? 1 : 0);
+        glUniform1i(p.two_sided, two_sided ? 1 : 0);
+        glUniform1i(p.additive, b.key.additive ? 1 : 0);
+        auto texture = [&](const std::string& name) {
+            return name.empty() ? s.textures.white() : s.textures.get(name, engine.log());
+        };
+        const bool top = !b.key.top_texture.empty();
+        glUniform1i(p.has_top, top ? 1 : 0);
+        if (top) {
+            glActiveTexture(GL_TEXTURE1);
+            glBindTexture(GL_TEXTURE_2D, texture(b.key.top_texture));
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, fixed_texture ? fixed_texture : texture(b.key.texture));
+        glDrawElementsInstanced(GL_TRIANGLES, mesh->index_count, GL_UNSIGNED_INT, nullptr,
+                                static_cast<GLsizei>(b.instances.size()));
+        ++stats_.draw_calls;
+        ++stats_.batches;
+    }
+}
+
+// The sky on the far plane, only where no solid stands.
+void SceneRenderer::draw_sky(const Frame& f) {
+    const State& s = *state_;
     glDisable(GL_CULL_FACE);
     glDepthMask(GL_FALSE);
     glUseProgram(s.sky);
-    const Mat4 inverse_view_proj = glm::inverse(view_proj);
+    const Mat4 inverse_view_proj = glm::inverse(f.view_proj);
     glUniformMatrix4fv(s.sky_inverse, 1, GL_FALSE, &inverse_view_proj[0][0]);
-    glUniform3fv(s.sky_top, 1, &light.sky_top[0]);
-    glUniform3fv(s.sky_horizon, 1, &light.sky_horizon[0]);
+    glUniform3fv(s.sky_top, 1, &f.light.sky_top[0]);
+    glUniform3fv(s.sky_horizon, 1, &f.light.sky_horizon[0]);
     glBindVertexArray(s.empty_vao);
     glDrawArrays(GL_TRIANGLES, 0, 3);
     ++stats_.draw_calls;
+}
 
-    glUseProgram(p.id);
+// Blended solids over the opaque ones and the sky: blob shadows, the see-through ones, the light.
+void SceneRenderer::draw_see_through(Engine& engine, Frame& f) {
+    State& s = *state_;
+    glUseProgram(f.solid->id);
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // Blob shadows lie on the ground, under everything see-through. Their instances come last
     // in the buffer.
     if (!s.blobs.instances.empty()) {
-        const size_t resume = first_instance;
-        first_instance = s.instances.size() - s.blobs.instances.size();
-        draw_batches(std::vector<Batch>{s.blobs}, s.blob_texture);
-        first_instance = resume;
+        const size_t resume = f.first_instance;
+        f.first_instance = s.instances.size() - s.blobs.instances.size();
+        draw_batches(engine, f, std::vector<Batch>{s.blobs}, s.blob_texture);
+        f.first_instance = resume;
     }
-    draw_batches(s.draws.transparent);
+    draw_batches(engine, f, s.draws.transparent);
     // Light last: added onto everything, hiding nothing.
     glBlendFunc(GL_SRC_ALPHA, GL_ONE);
-    draw_batches(s.draws.additive);
+    draw_batches(engine, f, s.draws.additive);
     glDisable(GL_CULL_FACE);
     glBindSampler(0, 0);
     glBindSampler(1, 0);
@@ -603,18 +671,18 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
+}
 
-    draw_particles(engine, view, projection);
-    glDepthMask(GL_TRUE);
-    glDisable(GL_BLEND);
-    glDisable(GL_DEPTH_TEST);
-
-    if (own_target) {
-        if (passes.empty()) {
-            copy_to_frame(engine, caller_fb, width, height);
+// The offscreen picture into the caller's frame (through the filters, if any), and the GL state
+// back as the caller had it.
+void SceneRenderer::finish_frame(Engine& engine, const Frame& f) {
+    State& s = *state_;
+    if (f.own_target) {
+        if (f.passes.empty()) {
+            copy_to_frame(engine, f.caller_fb, f.width, f.height);
         } else {
             s.targets[0].resolve();
-            apply_filters(engine, passes, caller_fb, width, height, scene_w, scene_h);
+            apply_filters(engine, f.passes, f.caller_fb, f.width, f.height, f.scene_w, f.scene_h);
         }
     }
 
@@ -622,8 +690,8 @@ void SceneRenderer::draw(Engine& engine, int width, int height) {
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glUseProgram(0);
-    glBindFramebuffer(GL_FRAMEBUFFER, caller_fb);
-    glViewport(0, 0, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, f.caller_fb);
+    glViewport(0, 0, f.width, f.height);
     if (s.frames % 120 == 0) s.drop_stale_meshes();
 }
 

@@ -10,6 +10,7 @@ namespace kvx {
 
 class Behaviour;
 class Camera;
+struct Batch;
 class Engine;
 
 // Draws the loaded scene as its main camera sees it: every visible Shape, lit by the scene's sun
@@ -56,6 +57,19 @@ public:
 
 private:
     struct State;
+    struct Frame;
+    // The steps of draw(), in the order they run.
+    Frame begin_frame(Engine& engine, const Camera& camera, unsigned caller_fb, int width,
+                      int height);
+    bool draw_shadow_pass(Engine& engine, const Camera& camera, const Frame& f);
+    void set_up_target(Engine& engine, Frame& f);
+    void draw_solids(Engine& engine, Frame& f);
+    void use_solid_program(const Frame& f);
+    void draw_batches(Engine& engine, Frame& f, const std::vector<Batch>& batches,
+                      unsigned fixed_texture = 0);
+    void draw_sky(const Frame& f);
+    void draw_see_through(Engine& engine, Frame& f);
+    void finish_frame(Engine& engine, const Frame& f);
     bool draw_shadow_map(Engine& engine, const Vec3& sun_direction, float distance,
                          const Camera& camera, const Mat4& view, float aspect);
     void draw_particles(Engine& engine, const Mat4& view, const Mat4& projection);
