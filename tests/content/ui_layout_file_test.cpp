@@ -28,7 +28,7 @@ TEST(UiLayoutFile, ShippedFilesReadWhole) {
     }
     // The generated parts: all 32 level buttons with their stars, every character's captions.
     const content::UiLayout menu = *content::read_ui_layout("menu").layout;
-    EXPECT_NE(named(menu, "Level8_S04_button_Star3"), nullptr);
+    EXPECT_NE(named(menu, "button_level_8s04_Star3"), nullptr);
     EXPECT_NE(named(menu, "Button_Season4_Previous"), nullptr);
     EXPECT_EQ(named(menu, "Button_Season4_Next"), nullptr);
     EXPECT_NE(named(menu, "unlockedGhostTXT"), nullptr);
