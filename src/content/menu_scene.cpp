@@ -39,8 +39,8 @@
 namespace content {
 namespace {
 
-// The game services with the menu's high-scores button and its two coloured buttons; set on the
-// hub before the carousel, which reads it.
+// The game services with their achievements and leaderboard buttons; set on the hub before the
+// carousel, which reads it.
 void build_game_services(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& services = make_object(e, "GPautentication", nullptr);
     GPautentication& gp = services.add<GPautentication>();
