@@ -10,6 +10,7 @@
 #include "content/level_builder.h"
 #include "content/level_file.h"
 #include "content/scene_builders.h"
+#include "content/ui_buttons.h"
 #include "content/ui_layout_level.h"
 #include "localisation/localisation_objects.h"
 #include "platform/core/engine.h"
@@ -41,7 +42,7 @@ void build_hud(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, const L
     hidden(e, "arrowsDownEffect", &canvas);
     kvx::Object& controls = make_object(e, "onscreenGui", &canvas);
     make_object(e, "jostickObj", &controls);
-    make_hub_button(e, "Button_Pause", &controls, hub, "Open_Exit_GUI");
+    make_button(e, "Button_Pause", &controls);
     make_object(e, "onscreenGuiMap", &canvas);
 }
 
@@ -49,10 +50,8 @@ void build_hud(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, const L
 void build_pause_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "exit_gui", &canvas);
     add_panel_backdrops(e, panel);
-    make_hub_button(e, "Button_Pause_Resume", &panel, hub, "Resume_Exit_GUI");
-    make_hub_button(e, "Button_Pause_Menu", &panel, hub, "Load_ID_Level", progress::MenuSceneId);
-    kvx::Button& restart = make_hub_button(e, "Button_Pause_Restart", &panel, hub, "UnPause_Game");
-    restart.on_click(hub.object().ref(), "Load_ID_SameLevel");
+    for (const char* name : {"Button_Pause_Resume", "Button_Pause_Menu", "Button_Pause_Restart"})
+        make_button(e, name, &panel);
     build_settings_toggles(e, hub, panel);
     panel.set_active(false);
     hub.exit_gui = panel.ref();
@@ -63,17 +62,15 @@ void build_zero_points_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& c
     kvx::Object& panel = make_object(e, "gui_zeropoints", &canvas);
     add_panel_backdrops(e, panel);
     panel.add<ZeroPointsPanelState>();
-    make_hub_button(e, "Button_ZeroPoints_Menu", &panel, hub, "Load_ID_Level",
-                    progress::MenuSceneId);
-    // Watch a video to go on to the exit, without time points.
-    make_hub_button(e, "Button_ZeroPoints_Continue", &panel, hub, "Show_Rewarded_Video_Continue");
+    make_button(e, "Button_ZeroPoints_Menu", &panel);
+    make_button(e, "Button_ZeroPoints_Continue", &panel);
     panel.set_active(false);
     hub.gui_zeropoints = panel.ref();
 }
 
 // The end panel, shown at the exit with the run's figures; its stars come one by one. The last
 // level has no next level to offer.
-void build_end_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, int level_id) {
+void build_end_panel(kvx::Engine& e, kvx::Object& canvas, int level_id) {
     kvx::Object& panel = make_object(e, "Popup_EndLab", &canvas);
     add_panel_backdrops(e, panel, {"_Window", "_StarSlots"});
     make_text(e, "timeEndLab", &panel, "0");
@@ -81,10 +78,9 @@ void build_end_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas, i
     make_text(e, "earnedCoinsText", &panel, "+0");
     make_text(e, "numberLvl", &panel, std::to_string(progress::level_in_season(level_id)));
     for (const char* star : {"starLeft", "starMiddle", "starRight"}) hidden(e, star, &panel);
-    make_hub_button(e, "Button_EndLevel_Restart", &panel, hub, "Load_ID_SameLevel");
-    if (level_id < progress::LevelCount)
-        make_hub_button(e, "Button_EndLevel_NextLevel", &panel, hub, "Load_ID_NextLevel");
-    make_hub_button(e, "Button_EndLevel_Menu", &panel, hub, "Load_ID_Level", progress::MenuSceneId);
+    make_button(e, "Button_EndLevel_Restart", &panel);
+    if (level_id < progress::LevelCount) make_button(e, "Button_EndLevel_NextLevel", &panel);
+    make_button(e, "Button_EndLevel_Menu", &panel);
     panel.set_active(false);
 }
 
@@ -93,10 +89,7 @@ void build_gold_popup(kvx::Engine& e, kvx::Object& canvas) {
     kvx::Object& popup = make_object(e, "popup_1000gold", &canvas);
     add_panel_backdrops(e, popup);
     make_text(e, "popup_1000gold_Text", &popup, progress::prize_text());
-    const kvx::Ref<kvx::Object> self = popup.ref();
-    make_object(e, "Button_1000gold_Close", &popup).add<kvx::Button>().on_click([self] {
-        if (kvx::Object* p = self.get()) p->set_active(false);
-    });
+    make_button(e, "Button_1000gold_Close", &popup);
     popup.set_active(false);
 }
 
@@ -147,10 +140,11 @@ void build_level_scene(kvx::Engine& e, int level_id, const LevelFile& level) {
     build_hud(e, hub, canvas, level);
     build_pause_panel(e, hub, canvas);
     build_zero_points_panel(e, hub, canvas);
-    build_end_panel(e, hub, canvas, level_id);
+    build_end_panel(e, canvas, level_id);
     build_gold_popup(e, canvas);
-    build_no_internet_panel(e, hub, canvas, "Exit_NoInternet_GUI_InGame");
+    build_no_internet_panel(e, hub, canvas);
     build_loading_screen(e, hub, canvas);
+    bind_scene_buttons(e, hub, "level");
     build_camera(e);
     // Sends the level-end score; the exit finds it by name.
     hub._GPautentication =

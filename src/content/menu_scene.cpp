@@ -16,6 +16,7 @@
 #include "content/menu_weapons.h"
 #include "content/press_listener_binding.h"
 #include "content/scene_builders.h"
+#include "content/ui_buttons.h"
 #include "content/ui_layout_menu.h"
 #include "localisation/localisation_objects.h"
 #include "platform/core/engine.h"
@@ -38,43 +39,32 @@
 namespace content {
 namespace {
 
-// The game services with the menu's high-scores button and its two coloured buttons; set on the
-// hub before the carousel, which reads it.
-void build_game_services(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas,
-                         kvx::Object& high_scores) {
+// The game services with their achievements and leaderboard buttons; set on the hub before the
+// carousel, which reads it.
+void build_game_services(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& services = make_object(e, "GPautentication", nullptr);
     GPautentication& gp = services.add<GPautentication>();
-    high_scores.get<kvx::Button>()->on_click(services.ref(), "HighScoresButton");
     kvx::Object& achv = make_object(e, "GPG_button_achv", &canvas);
     achv.add<kvx::Image>();
-    achv.add<kvx::Button>().on_click(services.ref(), "ShowAchievements");
+    achv.add<kvx::Button>();
     kvx::Object& leader = make_object(e, "GPG_button_leader", &canvas);
     leader.add<kvx::Image>();
-    leader.add<kvx::Button>().on_click(services.ref(), "ShowLeaderboards");
+    leader.add<kvx::Button>();
     gp.GPG_button_achv = achv.ref();
     gp.GPG_button_leader = leader.ref();
     hub._GPautentication = services.ref();
 }
 
 void build_main_menu(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
-    // Play tints the open level buttons before it shows the level choice, so the panel is never
-    // seen with a stale button. It is the only way to the panel in this scene; tints are never
-    // undone, so running them at each visit only catches the levels opened since.
-    kvx::Button& play = make_hub_button(e, "Button_Menu_Play", &canvas, hub, "LevelUnlockLogic");
-    play.on_click(hub.object().ref(), "Open_LevelChoose_GUI");
-    hub.Button_Menu_Play = play.object_ref();
-    hub.Button_Menu_Characters =
-        make_hub_button(e, "Button_Menu_Characters", &canvas, hub, "Open_Characters_GUI")
-            .object_ref();
-    hub.Button_Menu_Settings =
-        make_hub_button(e, "Button_Menu_Settings", &canvas, hub, "Open_Settings_GUI").object_ref();
+    // Play is the only way to the level choice in this scene: it tints the open level buttons
+    // at each visit (tints are never undone, so that only catches the levels opened since).
+    hub.Button_Menu_Play = make_button(e, "Button_Menu_Play", &canvas).object_ref();
+    hub.Button_Menu_Characters = make_button(e, "Button_Menu_Characters", &canvas).object_ref();
+    hub.Button_Menu_Settings = make_button(e, "Button_Menu_Settings", &canvas).object_ref();
     hub.Menu_KVX3_Logo = make_object(e, "Menu_KVX3_Logo", &canvas).ref();
     hub.Menu_Owl_Animation = make_object(e, "Menu_Owl_Animation", &canvas).ref();
-    // Signs in and shows the leaderboards once the game services are there.
-    kvx::Object& gpgs = make_object(e, "GUI_Button_GPGS", &canvas);
-    gpgs.add<kvx::Button>();
-    hub.GUI_Button_GPGS = gpgs.ref();
-    build_game_services(e, hub, canvas, gpgs);
+    hub.GUI_Button_GPGS = make_button(e, "GUI_Button_GPGS", &canvas).object_ref();
+    build_game_services(e, hub, canvas);
 }
 
 // --- Character panel --------------------------------------------------------------------------
@@ -215,13 +205,6 @@ void build_character_captions(kvx::Engine& e, Display& d, kvx::Object& fallback)
     }
 }
 
-kvx::Object& make_display_button(kvx::Engine& e, std::string name, kvx::Object& parent,
-                                 const kvx::Object& display, std::string operation) {
-    kvx::Button& b = make_object(e, std::move(name), &parent).add<kvx::Button>();
-    b.on_click(display.ref(), std::move(operation));
-    return b.object();
-}
-
 kvx::Object& make_image(kvx::Engine& e, std::string name, kvx::Object& parent, std::string sprite) {
     kvx::Object& o = make_object(e, std::move(name), &parent);
     o.add<kvx::Image>().sprite = std::move(sprite);
@@ -230,14 +213,11 @@ kvx::Object& make_image(kvx::Engine& e, std::string name, kvx::Object& parent, s
 
 // The price, play and video buttons, the padlock and currency icons, and the unlock effect.
 void build_character_controls(kvx::Engine& e, Display& d, kvx::Object& parent) {
-    const kvx::Object& self = d.object();
-    kvx::Object& buy = make_display_button(e, "ButtonLockedPoints", parent, self, "TryToUnlock");
+    kvx::Object& buy = make_button(e, "ButtonLockedPoints", &parent).object();
     d.ButtonLockedPoints = buy.ref();
     d.PriceButton = e.ref(make_text(e, "PriceButton", &buy, ""));
-    d.ButtonUnlockedPlay =
-        make_display_button(e, "ButtonUnlockedPlay", parent, self, "SetCharacterToPlay").ref();
-    d.ButtonWatchVid =
-        make_display_button(e, "ButtonWatchVid", parent, self, "UnlockCharacteForRewardedAd").ref();
+    d.ButtonUnlockedPlay = make_button(e, "ButtonUnlockedPlay", &parent).object_ref();
+    d.ButtonWatchVid = make_button(e, "ButtonWatchVid", &parent).object_ref();
     kvx::Object& social = make_object(e, "ButtonFBconnect", &parent);
     social.add<kvx::Button>();
     social.set_active(false);
@@ -284,31 +264,21 @@ void build_swipe_hint(kvx::Engine& e, kvx::Object& childs) {
 void build_characters_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_Characters", &canvas);
     kvx::Object& childs = make_object(e, "GUI_Menu_CharactersChilds", &panel);
-    make_hub_button(e, "Button_Characters_Back", &childs, hub, "Exit_Menu_GUI");
+    make_button(e, "Button_Characters_Back", &childs);
     build_character_carousel(e, hub, childs);
     build_swipe_hint(e, childs);
-    hub.Button_EarnCoins =
-        make_hub_button(e, "Button_EarnCoins", &panel, hub, "Open_EarnCoins_GUI").object_ref();
+    hub.Button_EarnCoins = make_button(e, "Button_EarnCoins", &panel).object_ref();
 
     kvx::Object& earn = make_object(e, "GUI_Menu_EarnCoins", &panel);
     add_panel_backdrops(e, earn);
     hub.TimerAds = e.ref(make_text(e, "TimerAds", &earn, "earn_free_coins"));
-    make_hub_button(e, "Button_EarnCoins_Close", &earn, hub, "Exit_EarnCoins_GUI");
+    make_button(e, "Button_EarnCoins_Close", &earn);
     earn.set_active(false);
 
     kvx::Object& lack = make_object(e, "GUI_Menu_LackCoins", &panel);
     add_panel_backdrops(e, lack);
-    make_hub_button(e, "Button_LackCoins_Close", &lack, hub, "Exit_LackCoins_GUI");
-    // Shows the earn-coins panel itself; the operation only hides this one and sets the state.
-    kvx::Button& to_earn = make_object(e, "Button_LackCoins_GoToEarn", &lack).add<kvx::Button>();
-    const kvx::Ref<GUI_Controller> hub_ref = e.ref(hub);
-    to_earn.on_click([hub_ref] {
-        if (GUI_Controller* h = hub_ref.get()) {
-            if (kvx::Object* o = h->GUI_Menu_EarnCoins.get()) o->set_active(true);
-            if (kvx::Object* o = h->Button_EarnCoins.get()) o->set_active(false);
-        }
-    });
-    to_earn.on_click(hub.object().ref(), "Exit_LackCoins_GoToEarn_GUI");
+    make_button(e, "Button_LackCoins_Close", &lack);
+    make_button(e, "Button_LackCoins_GoToEarn", &lack);
     lack.set_active(false);
 
     panel.set_active(false);
@@ -333,18 +303,12 @@ void build_reward_timers(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canva
     kvx::Object& cooldown = make_object(e, "_countdownTimerAds", nullptr);
     cooldown.add<countdownTimerAds>();
     hub._countdownTimerAds = cooldown.ref();
-    video.add<kvx::Button>().on_click(cooldown.ref(), "Button_WatchVideoGold");
+    video.add<kvx::Button>();
 
     kvx::Object& popup = make_object(e, "PopupMenu_DailyReward", &canvas);
     add_panel_backdrops(e, popup);
-    kvx::Button& watch = make_object(e, "Button_DailyReward_Watch", &popup).add<kvx::Button>();
-    watch.on_click(cooldown.ref(), "Button_WatchVideoGold");
-    const kvx::Ref<kvx::Object> self = popup.ref();
-    auto close = [self] {
-        if (kvx::Object* p = self.get()) p->set_active(false);
-    };
-    watch.on_click(close);
-    make_object(e, "Button_DailyReward_Close", &popup).add<kvx::Button>().on_click(close);
+    make_button(e, "Button_DailyReward_Watch", &popup);
+    make_button(e, "Button_DailyReward_Close", &popup);
     popup.set_active(false);
     make_object(e, "countdownTimer24h", nullptr).add<countdownTimer24h>()._PopupMenu_DailyReward =
         popup.ref();
@@ -376,18 +340,10 @@ void show_only(const std::vector<kvx::Ref<kvx::Object>>& pages, size_t shown) {
         if (kvx::Object* p = pages[i].get()) p->set_active(i == shown);
 }
 
-// A page button: shows page `to` and hides the others.
-kvx::Button& add_page_button(kvx::Engine& e, std::string name, kvx::Object& page,
-                             const std::vector<kvx::Ref<kvx::Object>>& pages, size_t to) {
-    kvx::Button& b = make_object(e, std::move(name), &page).add<kvx::Button>();
-    b.on_click([pages, to] { show_only(pages, to); });
-    return b;
-}
-
 // Four season pages of eight level buttons, one page showing at a time.
 void build_level_choice_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_LevelChoose", &canvas);
-    make_hub_button(e, "Button_LevelChoose_Back", &panel, hub, "Exit_Menu_GUI_LevelChoose");
+    make_button(e, "Button_LevelChoose_Back", &panel);
     std::vector<kvx::Ref<kvx::Object>> pages;
     for (int s = 1; s <= progress::SeasonCount; ++s) {
         kvx::Object& page = make_object(e, "LevelChoose_Season" + std::to_string(s), &panel);
@@ -409,19 +365,10 @@ void build_level_choice_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& 
     for (int s = 1; s <= progress::SeasonCount; ++s) {
         kvx::Object& page = *pages[static_cast<size_t>(s - 1)].get();
         const std::string season = "Button_Season" + std::to_string(s);
-        if (s > 1)
-            add_page_button(e, season + "_Previous", page, pages, static_cast<size_t>(s - 2));
-        if (s < progress::SeasonCount) {
-            kvx::Button& next =
-                add_page_button(e, season + "_Next", page, pages, static_cast<size_t>(s));
-            next.on_click(hub.object().ref(), "GA_LC_S0" + std::to_string(s + 1));
-        }
+        if (s > 1) make_button(e, season + "_Previous", &page);
+        if (s < progress::SeasonCount) make_button(e, season + "_Next", &page);
     }
     show_only(pages, 0);
-    // Each visit starts on the first season, as the panel's analytics event says.
-    if (kvx::Object* play = hub.Button_Menu_Play.get())
-        if (kvx::Button* b = play->get<kvx::Button>())
-            b->on_click([pages] { show_only(pages, 0); });
     panel.set_active(false);
     hub.GUI_Menu_LevelChoose = panel.ref();
 }
@@ -431,24 +378,9 @@ void build_congratulations_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Objec
     kvx::Object& panel = make_object(e, "GUI_Congratulations", &canvas);
     add_panel_backdrops(e, panel);
     make_text(e, "Congratulations_Text", &panel, progress::prize_text());
-    make_hub_button(e, "Button_Congratulations_Collect", &panel, hub, "Exit_Congratulations");
+    make_button(e, "Button_Congratulations_Collect", &panel);
     panel.set_active(false);
     hub.GUI_Congratulations = panel.ref();
-}
-
-// A settings button that opens a popup: the operation plays the click and sets the state, the
-// button swaps the settings panel for the popup.
-void add_popup_button(kvx::Engine& e, GUI_Controller& hub, kvx::Object& settings, std::string name,
-                      std::string operation, std::vector<kvx::Object*> popup) {
-    kvx::Button& b = make_hub_button(e, std::move(name), &settings, hub, std::move(operation));
-    std::vector<kvx::Ref<kvx::Object>> show;
-    for (kvx::Object* o : popup) show.push_back(o->ref());
-    const kvx::Ref<kvx::Object> hide = settings.ref();
-    b.on_click([show, hide] {
-        for (const auto& o : show)
-            if (kvx::Object* p = o.get()) p->set_active(true);
-        if (kvx::Object* p = hide.get()) p->set_active(false);
-    });
 }
 
 // Each settings toggle has its label beside it; a tap on the label submits the toggle, as a tap
@@ -473,7 +405,7 @@ void build_toggle_labels(kvx::Engine& e, kvx::Object& settings) {
 void build_settings_panels(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& settings = make_object(e, "GUI_Menu_Settings", &canvas);
     add_panel_backdrops(e, settings);
-    make_hub_button(e, "Button_Settings_Back", &settings, hub, "Exit_Menu_GUI");
+    make_button(e, "Button_Settings_Back", &settings);
     build_settings_toggles(e, hub, settings);
     build_toggle_labels(e, settings);
     hub.gpgs_button1 = make_object(e, "gpgs_button1", &settings).ref();
@@ -482,19 +414,16 @@ void build_settings_panels(kvx::Engine& e, GUI_Controller& hub, kvx::Object& can
 
     kvx::Object& pp = make_object(e, "GUI_Menu_Settings_PP", &canvas);
     add_panel_backdrops(e, pp);
-    make_hub_button(e, "Button_PP_Close", &pp, hub, "Exit_PopupPP_GUI");
+    make_button(e, "Button_PP_Close", &pp);
     kvx::Object& languages = make_object(e, "GUI_Menu_Settings_Languages", &canvas);
     add_panel_backdrops(e, languages);
-    make_hub_button(e, "Button_Languages_Close", &languages, hub, "Exit_PopupLanguages_GUI");
+    make_button(e, "Button_Languages_Close", &languages);
     kvx::Object& credits_bg = make_object(e, "GUI_Menu_Settings_Credits_Background", &canvas);
     kvx::Object& credits = make_object(e, "GUI_Menu_Settings_Credits", &canvas);
-    make_hub_button(e, "Button_Credits_Close", &credits, hub, "Exit_Credits_GUI");
-
-    add_popup_button(e, hub, settings, "Button_Settings_Credits", "Open_Credits_GUI",
-                     {&credits, &credits_bg});
-    add_popup_button(e, hub, settings, "Button_Settings_PP", "Open_PP_GUI", {&pp});
-    add_popup_button(e, hub, settings, "Button_Settings_Languages", "Open_Languages_GUI",
-                     {&languages});
+    make_button(e, "Button_Credits_Close", &credits);
+    for (const char* name :
+         {"Button_Settings_Credits", "Button_Settings_PP", "Button_Settings_Languages"})
+        make_button(e, name, &settings);
 
     for (kvx::Object* o : {&settings, &pp, &languages, &credits_bg, &credits}) o->set_active(false);
     hub.GUI_Menu_Settings = settings.ref();
@@ -507,11 +436,10 @@ void build_settings_panels(kvx::Engine& e, GUI_Controller& hub, kvx::Object& can
 void build_sign_out_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_SignOut", &canvas);
     add_panel_backdrops(e, panel);
-    make_hub_button(e, "Button_SignOut_Confirm", &panel, hub, "Exit_SignOutGP_confirmed_GUI");
-    make_hub_button(e, "Button_SignOut_Cancel", &panel, hub, "Exit_SignOutGP_GUI");
-    // The account button of the settings: signs in, or offers to sign out.
-    if (kvx::Object* account = hub.gpgs_button1.get())
-        account->add<kvx::Button>().on_click(hub._GPautentication, "SignOutGP");
+    make_button(e, "Button_SignOut_Confirm", &panel);
+    make_button(e, "Button_SignOut_Cancel", &panel);
+    // The account button of the settings.
+    if (kvx::Object* account = hub.gpgs_button1.get()) account->add<kvx::Button>();
     panel.set_active(false);
     hub.GUI_Menu_SignOut = panel.ref();
 }
@@ -519,8 +447,8 @@ void build_sign_out_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canv
 void build_quit_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(e, "GUI_Menu_QuitGame", &canvas);
     add_panel_backdrops(e, panel);
-    make_hub_button(e, "Button_QuitGame_Confirm", &panel, hub, "QuitGame");
-    make_hub_button(e, "Button_QuitGame_Cancel", &panel, hub, "Exit_QuitGame_GUI");
+    make_button(e, "Button_QuitGame_Confirm", &panel);
+    make_button(e, "Button_QuitGame_Cancel", &panel);
     panel.set_active(false);
     hub.GUI_Menu_QuitGame = panel.ref();
 }
@@ -544,8 +472,9 @@ void build_menu_scene(kvx::Engine& e) {
     build_sign_out_panel(e, hub, canvas);
     build_congratulations_panel(e, hub, canvas);  // under the quit dialog, which can open over it
     build_quit_panel(e, hub, canvas);
-    build_no_internet_panel(e, hub, canvas, "Exit_NoInternet_GUI");
+    build_no_internet_panel(e, hub, canvas);
     build_loading_screen(e, hub, canvas);
+    bind_scene_buttons(e, hub, "menu");  // before the music's own season-button handlers
     build_main_camera(e);
     build_menu_audio(e);  // after the level choice and the camera
     build_menu_look(e);   // the 3D backdrop; places the camera

@@ -21,6 +21,8 @@ void build_menu_scene(kvx::Engine& engine);
 
 kvx::Object& make_object(kvx::Engine& engine, std::string name, kvx::Object* parent);
 kvx::Text& make_text(kvx::Engine& engine, std::string name, kvx::Object* parent, std::string text);
+// A button; what its click does comes from the scene's button list (content/ui_buttons.h).
+kvx::Button& make_button(kvx::Engine& engine, std::string name, kvx::Object* parent);
 // A button whose click calls a hub operation.
 kvx::Button& make_hub_button(kvx::Engine& engine, std::string name, kvx::Object* parent,
                              GUI_Controller& hub, std::string operation, kvx::OpArg arg = {});
@@ -28,8 +30,7 @@ kvx::Button& make_hub_button(kvx::Engine& engine, std::string name, kvx::Object*
 // Pieces every scene has.
 void build_counters(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas);
 void build_settings_toggles(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& parent);
-void build_no_internet_panel(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas,
-                             std::string close_operation);
+void build_no_internet_panel(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas);
 void build_loading_screen(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas);
 kvx::Object& build_main_camera(kvx::Engine& engine);
 

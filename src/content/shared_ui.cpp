@@ -20,6 +20,10 @@ kvx::Text& make_text(kvx::Engine& engine, std::string name, kvx::Object* parent,
     return t;
 }
 
+kvx::Button& make_button(kvx::Engine& engine, std::string name, kvx::Object* parent) {
+    return make_object(engine, std::move(name), parent).add<kvx::Button>();
+}
+
 kvx::Button& make_hub_button(kvx::Engine& engine, std::string name, kvx::Object* parent,
                              GUI_Controller& hub, std::string operation, kvx::OpArg arg) {
     kvx::Button& b = make_object(engine, std::move(name), parent).add<kvx::Button>();
@@ -49,11 +53,10 @@ void build_settings_toggles(kvx::Engine& engine, GUI_Controller& hub, kvx::Objec
     });
 }
 
-void build_no_internet_panel(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas,
-                             std::string close_operation) {
+void build_no_internet_panel(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& panel = make_object(engine, "GUI_Menu_NoInternet", &canvas);
     add_panel_backdrops(engine, panel);
-    make_hub_button(engine, "Button_NoInternet_Close", &panel, hub, std::move(close_operation));
+    make_button(engine, "Button_NoInternet_Close", &panel);
     panel.set_active(false);
     hub.GUI_Menu_NoInternet = panel.ref();
 }

@@ -101,13 +101,6 @@ void modal_window(UiLayout& l, const std::string& panel, float w, float h, const
                 .under(panel));
 }
 
-UiElement big_button(std::string name, float x, float y, float w, float h, const char* sprite,
-                     const char* text, float font) {
-    return ui_at(std::move(name), UiAnchor::Centre, x, y, w, h)
-        .img(sprite)
-        .label(text, font, ui_colours::White);
-}
-
 UiElement ui_fill(std::string name) {
     UiElement e;
     e.name = std::move(name);
@@ -139,49 +132,6 @@ void setup_interface_canvas(kvx::Object& root) {
 void add_panel_backdrops(kvx::Engine& engine, kvx::Object& panel,
                          std::initializer_list<std::string_view> suffixes) {
     for (std::string_view s : suffixes) engine.create_object(panel.name() + std::string(s), &panel);
-}
-
-void append_shared_layout(UiLayout& out) {
-    using A = UiAnchor;
-    using namespace ui_colours;
-    // Three pills stacked in the top-right corner, each with its currency's icon.
-    out.push_back(ui_at("Counters", A::TopRight, -20, -20, 180, 196));
-    const char* counters[] = {"DisplayCounter", "DisplayCounterFlowers", "DisplayCounterMushrooms"};
-    const char* icons[] = {"ui_icon_coin", "ui_icon_flower", "ui_icon_mushroom"};
-    const char* icon_names[] = {"Counters_CoinIcon", "Counters_FlowerIcon",
-                                "Counters_MushroomIcon"};
-    for (int i = 0; i < 3; ++i) {
-        const float y = -68.0f * static_cast<float>(i);
-        out.push_back(ui_at(counters[i], A::TopRight, 0, y, 180, 60)
-                          .img("ui_pill")
-                          .font(32, White)
-                          .aligned(kvx::Text::Align::Center));
-        out.push_back(
-            ui_at(icon_names[i], A::TopLeft, 6, y - 6, 48, 48).img(icons[i]).under("Counters"));
-    }
-
-    out.push_back(ui_fill("GUI_Menu_NoInternet").img("").tint(Dim).modal().appearing());
-    out.push_back(ui_at("GUI_Menu_NoInternet_Window", A::Centre, 0, 0, 600, 360).img("ui_panel"));
-    out.push_back(ui_at("NoInternet_Title", A::Centre, 0, 110, 520, 60)
-                      .label("nointernet_title", 44, Ink)
-                      .under("GUI_Menu_NoInternet"));
-    out.push_back(ui_at("NoInternet_Message", A::Centre, 0, 20, 520, 90)
-                      .label("nointernet_message", 28, Ink)
-                      .under("GUI_Menu_NoInternet"));
-    out.push_back(ui_at("Button_NoInternet_Close", A::Centre, 0, -110, 260, 90)
-                      .img("ui_button_blue")
-                      .label("common_ok", 36, White));
-
-    out.push_back(ui_fill("LoadingScreen").img("ui_bg_loading").tint(White).modal());
-    out.push_back(ui_at("LoadingScreen_Logo", A::Centre, 0, 120, 460, 160)
-                      .img("ui_logo")
-                      .under("LoadingScreen"));
-    out.push_back(ui_at("LoadingScreen_BarBack", A::Centre, 0, -200, 640, 44).img("ui_bar_back"));
-    // The hub scales the bar's x from 0 to 1; its pivot on the left edge makes it grow rightwards.
-    out.push_back(ui_at("LoadingScreen_ProgressBar", A::Centre, -312, -200, 624, 30)
-                      .pivoted({0.0f, 0.5f})
-                      .img("ui_bar_fill"));
-    out.push_back(ui_at("LoadingScreen_Text", A::Centre, 0, -130, 800, 70).font(44, White));
 }
 
 }  // namespace content

@@ -109,10 +109,6 @@ inline constexpr kvx::Vec4 Gold{1.0f, 0.84f, 0.25f, 1.0f};
 // A dimmed full-screen panel with a window in the middle (its "<panel>_Window" backdrop) and,
 // unless `title` is null, a title at the window's top.
 void modal_window(UiLayout& l, const std::string& panel, float w, float h, const char* title);
-// A centred button with its picture and a white label.
-UiElement big_button(std::string name, float x, float y, float w, float h, const char* sprite,
-                     const char* text, float font = 36);
-
 // Applies a table in order. Elements whose object does not exist (a button this scene leaves
 // out, say) are skipped; decorations are made under their parent when it exists.
 void apply_ui_layout(kvx::Engine& engine, const UiLayout& layout);
@@ -125,9 +121,5 @@ void setup_interface_canvas(kvx::Object& root);
 // children so they are drawn behind everything the builder puts in it later.
 void add_panel_backdrops(kvx::Engine& engine, kvx::Object& panel,
                          std::initializer_list<std::string_view> suffixes = {"_Window"});
-
-// The pieces the menu and every level share: currency counters, no-internet panel, loading
-// screen.
-void append_shared_layout(UiLayout& out);
 
 }  // namespace content

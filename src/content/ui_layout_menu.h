@@ -5,9 +5,6 @@
 
 namespace content {
 
-// The menu scene's screens: main menu, level choice, characters, earn coins, settings and its
-// popups, consent, quit, sign-out, congratulations, no-internet, loading.
-UiLayout menu_layout();
 // Lays the built menu scene out (after every builder has run).
 void apply_menu_layout(kvx::Engine& engine);
 

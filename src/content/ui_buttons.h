@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace kvx {
+class Engine;
+}
+class GUI_Controller;
+
+// What a scene's buttons do, read from assets/ui/<scene>.buttons (assets/ui/README.md has the
+// format): each click runs a hub operation, another object's operation, or shows or hides an
+// object, in the order the file lists them.
+namespace content {
+
+// The one place a scene's button list is found: "<assets>/ui/<name>.buttons".
+std::string ui_buttons_path(std::string_view name);
+
+// Wires the buttons the scene has made. A list that cannot be read is left out whole with its
+// one-line error in the developer log (the scene's buttons then do nothing); a line for a button
+// the scene does not make is skipped, as a layout skips it.
+void bind_scene_buttons(kvx::Engine& engine, GUI_Controller& hub, std::string_view name);
+// The same from a list's text; returns the error ("menu.buttons:12: problem"), empty when wired.
+std::string bind_buttons(kvx::Engine& engine, GUI_Controller& hub, std::string_view text,
+                         std::string_view file_name);
+
+}  // namespace content
