@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
@@ -47,13 +48,13 @@ Object& point_light(kvx::Engine& e, Object& parent, std::string name, const Vec3
 
 // A hedge block standing on the lawn, its long side along X.
 void hedge(kvx::Engine& e, Object& parent, int n, const Vec3& centre, float length, float depth,
-           bool along_x) {
+           bool along_x, const std::string& texture) {
     Object& o = e.create_object("MenuHedge_" + std::to_string(n), &parent);
     o.set_local_position(centre);
     const float h = 2.4f;
     Shape& s = shape(o, ShapeKind::Box, {length, h, depth}, Vec4(1.0f), {0.0f, 0.5f * h, 0.0f});
     if (!along_x) s.rotation = glm::angleAxis(glm::radians(90.0f), Vec3(0.0f, 1.0f, 0.0f));
-    s.texture = theme_look(LevelTheme::Spring).wall_texture;
+    s.texture = texture;
     s.tiling = tiles(length, h);
 }
 
@@ -64,6 +65,12 @@ void flower(kvx::Engine& e, Object& parent, int n, const Vec3& at, const Vec4& p
           {0.0f, 0.2f, 0.0f});
     shape(o, ShapeKind::Sphere, {0.22f, 0.06f, 0.22f}, petals, {0.0f, 0.42f, 0.0f});
     shape(o, ShapeKind::Sphere, Vec3(0.08f), level_parts::FlowerHeart, {0.0f, 0.45f, 0.0f});
+}
+
+ThemeLook menu_theme(kvx::Engine& e, LevelTheme theme) {
+    ThemeLookRead read = load_theme_look(theme);
+    if (!read.error.empty()) e.log().error(read.error);
+    return std::move(read.look);
 }
 
 void place_camera(kvx::Engine& e) {
@@ -87,7 +94,9 @@ void place_camera(kvx::Engine& e) {
 
 void build_menu_look(kvx::Engine& e) {
     Object& root = e.create_object("MenuBackdrop");
-    const ThemeLook& spring = theme_look(LevelTheme::Spring);
+    // The lawn and hedges of spring, the sand of summer.
+    const ThemeLook spring = menu_theme(e, LevelTheme::Spring);
+    const ThemeLook summer = menu_theme(e, LevelTheme::Summer);
 
     kvx::RenderEnvironment& env = root.add<kvx::RenderEnvironment>();
     env.sky_top = spring.sky_top;
@@ -116,19 +125,19 @@ void build_menu_look(kvx::Engine& e) {
     // A sandy path from the viewer to the hedge, and a round of it where the models stand.
     Shape& path =
         shape(ground, ShapeKind::Plane, {1.6f, 1.0f, 12.0f}, Vec4(1.0f), {0.0f, 0.01f, 1.0f});
-    path.texture = theme_look(LevelTheme::Summer).floor_texture;
+    path.texture = summer.floor_texture;
     path.tiling = tiles(1.6f, 12.0f);
     Shape& stage = shape(ground, ShapeKind::Cylinder, {2.4f, 0.04f, 2.4f},
                          {0.95f, 0.9f, 0.8f, 1.0f}, {0.0f, 0.02f, 0.0f});
-    stage.texture = theme_look(LevelTheme::Summer).floor_texture;
+    stage.texture = summer.floor_texture;
 
     // A corner of maze behind the models, with an opening where the path goes in.
-    hedge(e, root, 1, {-5.5f, 0.0f, -4.0f}, 8.0f, 1.2f, true);
-    hedge(e, root, 2, {5.5f, 0.0f, -4.0f}, 8.0f, 1.2f, true);
-    hedge(e, root, 3, {-2.0f, 0.0f, -8.0f}, 10.0f, 1.2f, true);
-    hedge(e, root, 4, {-9.0f, 0.0f, 0.5f}, 9.0f, 1.2f, false);
-    hedge(e, root, 5, {9.0f, 0.0f, -0.5f}, 7.0f, 1.2f, false);
-    hedge(e, root, 6, {3.0f, 0.0f, -10.0f}, 12.0f, 1.2f, true);
+    hedge(e, root, 1, {-5.5f, 0.0f, -4.0f}, 8.0f, 1.2f, true, spring.wall_texture);
+    hedge(e, root, 2, {5.5f, 0.0f, -4.0f}, 8.0f, 1.2f, true, spring.wall_texture);
+    hedge(e, root, 3, {-2.0f, 0.0f, -8.0f}, 10.0f, 1.2f, true, spring.wall_texture);
+    hedge(e, root, 4, {-9.0f, 0.0f, 0.5f}, 9.0f, 1.2f, false, spring.wall_texture);
+    hedge(e, root, 5, {9.0f, 0.0f, -0.5f}, 7.0f, 1.2f, false, spring.wall_texture);
+    hedge(e, root, 6, {3.0f, 0.0f, -10.0f}, 12.0f, 1.2f, true, spring.wall_texture);
 
     static constexpr std::array<Vec4, 3> kPetals{
         {{1.0f, 0.45f, 0.7f, 1.0f}, {0.95f, 0.95f, 1.0f, 1.0f}, {0.7f, 0.45f, 1.0f, 1.0f}}};
