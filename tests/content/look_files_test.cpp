@@ -4,7 +4,12 @@
 
 #include <string>
 
+#include "content/character_looks.h"
 #include "content/theme_file.h"
+#include "platform/anim/pose.h"
+#include "platform/core/engine.h"
+#include "platform/core/object.h"
+#include "platform/render/shape.h"
 
 namespace {
 
@@ -83,6 +88,98 @@ TEST(LookFiles, BadThemesGiveTheirLineAndThePlainFallback) {
         EXPECT_EQ(read.look.path_texture, "");  // the fallback, nothing half read
         EXPECT_FALSE(read.look.fog);
     }
+}
+
+TEST(LookFiles, EveryCharacterAndTheElephantRead) {
+    for (content::CharacterModel m : content::AllCharacterModels) {
+        const std::string_view id = content::looks::look_id(m);
+        EXPECT_EQ(content::looks::load_look(id).error, "") << id;
+    }
+    EXPECT_EQ(content::looks::load_look("elephant").error, "");
+}
+
+// A part hangs on an earlier one, a pair mirrors its turn, and the joint keeps its own turn.
+TEST(LookFiles, ALookBuildsItsPartsInOrderOnTheirParents) {
+    const content::looks::LookRead read = content::looks::parse_look(
+        "plan biped\n"
+        "head eyes=0\n"
+        "style lean=4\n"
+        "part Muzzle parent=Head at=0,-0.08,0.2 shape=sphere size=0.2,0.1,0.1 colour=#ff0000\n"
+        "part Nose parent=Muzzle at=0,0.04,0.06 shape=box size=0.1,0.1,0.1 colour=#00ff00 "
+        "euler=0,0,15\n"
+        "pair Horn parent=Head at=0.2,0.1,0 shape=cone size=0.1,0.2,0.1 colour=#0000ff "
+        "euler=0,0,20\n"
+        "hands size=0.2 colour=#ffffff shape=box\n",
+        "t.look");
+    ASSERT_TRUE(read) << read.error;
+    kvx::Engine engine;
+    content::rig::ModelKit kit(engine);
+    kvx::Object& root = engine.create_object("Figure");
+    const content::looks::Figure figure = content::looks::build(kit, root, *read.look);
+    EXPECT_EQ(figure.plan, content::looks::Plan::Biped);
+    EXPECT_EQ(figure.biped.lean, 4.0f);
+    kvx::Object* nose = kvx::find_descendant(root, "Nose");
+    ASSERT_NE(nose, nullptr);
+    EXPECT_EQ(nose->parent()->name(), "Muzzle");
+    EXPECT_EQ(nose->local_rotation(), kvx::quat_from_euler(kvx::Vec3(0.0f, 0.0f, 15.0f)));
+    EXPECT_EQ(nose->get<kvx::Shape>()->shape, kvx::ShapeKind::Box);
+    kvx::Object* left = kvx::find_descendant(root, "HornL");
+    kvx::Object* right = kvx::find_descendant(root, "HornR");
+    ASSERT_TRUE(left && right);
+    EXPECT_EQ(left->local_position().x, -0.2f);
+    EXPECT_EQ(left->local_rotation(), kvx::quat_from_euler(kvx::Vec3(0.0f, 0.0f, -20.0f)));
+    EXPECT_EQ(kvx::find_descendant(root, "EyeL"), nullptr);  // eyes=0
+    ASSERT_NE(kvx::find_descendant(root, "ArmRHand"), nullptr);
+    EXPECT_EQ(kvx::find_descendant(root, "ArmRHand")->get<kvx::Shape>()->shape,
+              kvx::ShapeKind::Box);
+}
+
+TEST(LookFiles, BadLooksGiveTheirLine) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"body size=1,1,1\n", "t.look: the first line must be the plan"},
+        {"", "t.look: the first line must be the plan"},
+        {"plan snake\n", "t.look:1: unknown plan 'snake'"},
+        {"plan biped\nplan biped\n", "t.look:2: second plan line"},
+        {"plan biped\nbody colour=#fff\n", "t.look:2: "},
+        {"plan biped\nlegs length=1\nlegs length=2\n", "t.look:3: second legs line"},
+        {"plan biped\ntail length=1\n", "t.look:2: a biped has no tail line"},
+        {"plan quadruped\nstyle lean=3\n", "t.look:2: lean is not for a quadruped"},
+        {"plan quadruped\nhands size=0.1 colour=#ffffff\n", "t.look:2: a quadruped has no hands"},
+        {"plan ghost\nbody size=1,1,1\n", "t.look:2: a ghost has no body line"},
+        {"plan biped\npart X parent=Hed at=0,0,0 shape=box size=1,1,1 colour=#ffffff\n",
+         "t.look:2: no part 'Hed' to hang it on"},
+        {"plan biped\npart Y parent=X at=0,0,0 shape=box size=1,1,1 colour=#ffffff\n"
+         "part X parent=root at=0,0,0 shape=box size=1,1,1 colour=#ffffff\n",
+         "t.look:2: no part 'X'"},
+        {"plan biped\npart Head parent=Body at=0,0,0 shape=box size=1,1,1 colour=#ffffff\n",
+         "t.look:2: a part 'Head' is already made"},
+        {"plan biped\nhead eyes=0.1\neyes parent=Head at=0,0,0 size=0.1\n",
+         "t.look:3: a part 'EyeL' is already made"},
+        {"plan bird\npart Body parent=root at=0,0,0 shape=blob size=1,1,1 colour=#ffffff\n",
+         "t.look:2: "},
+        {"plan bird\njoint Rig parent=root\n", "t.look:2: joint needs at="},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const content::looks::LookRead read = content::looks::parse_look(c.text, "t.look");
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << read.error;
+    }
+}
+
+// A look that fails still makes a figure: the plain biped, and the log says why.
+TEST(LookFiles, AMissingLookGivesThePlainFigure) {
+    kvx::Engine engine;
+    content::rig::ModelKit kit(engine);
+    kvx::Object& root = engine.create_object("Figure");
+    const content::looks::Figure figure = content::looks::build(kit, root, "no_such_look");
+    EXPECT_EQ(figure.plan, content::looks::Plan::Biped);
+    EXPECT_NE(kvx::find_descendant(root, "Head"), nullptr);
+    EXPECT_NE(figure.rest, nullptr);
 }
 
 }  // namespace
