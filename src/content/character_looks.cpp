@@ -2,6 +2,7 @@
 
 #include <array>
 #include <string>
+#include <utility>
 
 #include "platform/anim/pose.h"
 #include "platform/core/engine.h"
@@ -88,10 +89,15 @@ Figure build(ModelKit& kit, kvx::Object& root, const LookFile& look) {
     return f;
 }
 
+LookFile look_or_plain(ModelKit& kit, std::string_view look) {
+    LookRead read = load_look(look);
+    if (read) return std::move(*read.look);
+    kit.engine().log().error(read.error);
+    return {};
+}
+
 Figure build(ModelKit& kit, kvx::Object& root, std::string_view look) {
-    const LookRead read = load_look(look);
-    if (!read) kit.engine().log().error(read.error);
-    return build(kit, root, read ? *read.look : LookFile{});
+    return build(kit, root, look_or_plain(kit, look));
 }
 
 Figure build(ModelKit& kit, kvx::Object& root, CharacterModel which) {

@@ -29,6 +29,8 @@ Figure build(rig::ModelKit& kit, kvx::Object& root, CharacterModel which);
 Figure build(rig::ModelKit& kit, kvx::Object& root, std::string_view look);
 // The figure a read look file describes.
 Figure build(rig::ModelKit& kit, kvx::Object& root, const LookFile& look);
+// The look's file as read, or the plain figure's with its line in the developer log.
+LookFile look_or_plain(rig::ModelKit& kit, std::string_view look);
 
 // The clips of a figure under its level controller's names: idle and run looping, a jump clip
 // held at its last pose, the fox's jump-up once (so its fall-down can follow) and its fall-down

@@ -90,12 +90,13 @@ TEST(LookFiles, BadThemesGiveTheirLineAndThePlainFallback) {
     }
 }
 
-TEST(LookFiles, EveryCharacterAndTheElephantRead) {
+TEST(LookFiles, EveryShippedLookReads) {
     for (content::CharacterModel m : content::AllCharacterModels) {
         const std::string_view id = content::looks::look_id(m);
         EXPECT_EQ(content::looks::load_look(id).error, "") << id;
     }
-    EXPECT_EQ(content::looks::load_look("elephant").error, "");
+    for (const char* id : {"elephant", "reporter", "arthur", "soldier"})
+        EXPECT_EQ(content::looks::load_look(id).error, "") << id;
 }
 
 // A part hangs on an earlier one, a pair mirrors its turn, and the joint keeps its own turn.
