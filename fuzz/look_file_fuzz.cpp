@@ -35,9 +35,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         std::set<std::string> made{"root"};
         for (const content::looks::LookPart& p : read.look->parts) {
             if (!made.count(p.parent)) std::abort();
-            if (p.kind == Kind::Pair) made.insert({p.name + "L", p.name + "R"});
-            else if (p.kind == Kind::Eyes) made.insert({"EyeL", "EyeR", "EyeLPupil", "EyeRPupil"});
-            else made.insert(p.name);
+            if (p.kind == Kind::Pair)
+                made.insert({p.name + "L", p.name + "R"});
+            else if (p.kind == Kind::Eyes)
+                made.insert({"EyeL", "EyeR", "EyeLPupil", "EyeRPupil"});
+            else
+                made.insert(p.name);
         }
     }
     return 0;

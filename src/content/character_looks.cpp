@@ -19,7 +19,7 @@ namespace {
 
 // In CharacterModel order.
 constexpr std::array<std::string_view, CharacterModelCount> kLookIds{
-    "kivexr", "kivexy", "owl",   "mug",   "doge",   "fox",    "steve",  "chicken",
+    "kivexr", "kivexy", "owl",   "mug",    "doge",   "fox",     "steve", "chicken",
     "sheep",  "fred",   "bruno", "rookie", "jumper", "puncher", "ghost"};
 
 kvx::Object* parent_of(kvx::Object& root, const LookPart& p) {
@@ -85,6 +85,8 @@ Figure build(ModelKit& kit, kvx::Object& root, const LookFile& look) {
         case Plan::Ghost:
             f.rest = rig::ghost::rest(root);
             break;
+        case Plan::Parts:
+            break;  // its owner knows which parts move
     }
     return f;
 }
@@ -135,6 +137,8 @@ std::vector<rig::ClipPtr> level_clips(const Figure& figure, const CharacterClipS
         case Plan::Ghost:
             out.push_back(rig::ghost::idle(idle, WrapMode::Loop, figure.rest));
             out.push_back(rig::ghost::fly_forward(run, WrapMode::Loop, figure.rest));
+            break;
+        case Plan::Parts:
             break;
     }
     return out;

@@ -110,8 +110,7 @@ uint32_t cell_hash(int column, int row, uint32_t salt) {
 
 class LevelLook {
 public:
-    LevelLook(kvx::Engine& engine, const LevelFile& level)
-        : e_(engine), level_(level) {
+    LevelLook(kvx::Engine& engine, const LevelFile& level) : e_(engine), level_(level) {
         ThemeLookRead read = load_theme_look(level.theme);
         if (!read.error.empty()) e_.log().error(read.error);
         theme_ = std::move(read.look);

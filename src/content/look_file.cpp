@@ -90,7 +90,10 @@ constexpr std::array<DataParam, 3> kHands{{
     {"colour", Type::Colour, true},
     {"shape", Type::Choice, false, kShapes},
 }};
-constexpr std::array<DataKind, 14> kKinds{{
+constexpr std::array<DataParam, 1> kMuzzle{{
+    {"at", Type::Vec3, true},
+}};
+constexpr std::array<DataKind, 15> kKinds{{
     {"plan", 1, 1, {}, "plan"},
     {"body", 0, 0, kBody},
     {"head", 0, 0, kHead},
@@ -105,6 +108,7 @@ constexpr std::array<DataKind, 14> kKinds{{
     {"pair", 1, 1, kPart, "name"},
     {"eyes", 0, 0, kEyes},
     {"hands", 0, 0, kHands},
+    {"muzzle", 0, 0, kMuzzle},
 }};
 
 // What belongs to which plan: a whole line (no key) or one parameter of it.
@@ -115,7 +119,9 @@ struct PlanOnly {
     std::string_view key;
     unsigned plans;
 };
-constexpr std::array<PlanOnly, 16> kPlanOnly{{
+constexpr unsigned kModel = 1u << static_cast<unsigned>(Plan::Parts);
+constexpr std::array<PlanOnly, 17> kPlanOnly{{
+    {"muzzle", "", kModel},
     {"body", "", kTwoLegs | kFourLegs},
     {"head", "", kTwoLegs | kFourLegs},
     {"legs", "", kTwoLegs | kFourLegs},
@@ -139,7 +145,8 @@ constexpr std::array<PlanOnly, 3> kStyleOnly{{
     {"style", "lie_drop", kFourLegs},
 }};
 
-constexpr std::array<std::string_view, 4> kPlanNames{"biped", "quadruped", "bird", "ghost"};
+constexpr std::array<std::string_view, 5> kPlanNames{"biped", "quadruped", "bird", "ghost",
+                                                     "parts"};
 
 PartShape shape_of(const DataLine& line, PartShape fallback) {
     const std::string name = line.choice("shape");
@@ -162,12 +169,13 @@ std::vector<std::string> plan_parts(const LookFile& f) {
             return names;
         }
         case Plan::Quadruped:
-            return {"Rig",     "Body",    "Belly",   "LegFL",   "LegFR",     "LegBL",
-                    "LegBR",   "LegFLPaw", "LegFRPaw", "LegBLPaw", "LegBRPaw", "Head",
-                    "Snout",   "Nose",    "EyeL",    "EyeR",    "EyeLPupil", "EyeRPupil",
-                    "EarL",    "EarR",    "Tail",    "TailTip"};
+            return {"Rig",   "Body",     "Belly",    "LegFL",    "LegFR",     "LegBL",
+                    "LegBR", "LegFLPaw", "LegFRPaw", "LegBLPaw", "LegBRPaw",  "Head",
+                    "Snout", "Nose",     "EyeL",     "EyeR",     "EyeLPupil", "EyeRPupil",
+                    "EarL",  "EarR",     "Tail",     "TailTip"};
         case Plan::Bird:
         case Plan::Ghost:
+        case Plan::Parts:
             break;
     }
     return {};
@@ -187,7 +195,7 @@ public:
                 const auto p = std::find(kPlanNames.begin(), kPlanNames.end(), line.word(0));
                 if (p == kPlanNames.end())
                     return problem(line, "unknown plan '" + line.word(0) +
-                                             "' (biped, quadruped, bird, ghost)");
+                                             "' (biped, quadruped, bird, ghost, parts)");
                 out.plan = static_cast<Plan>(p - kPlanNames.begin());
                 continue;
             }
@@ -196,7 +204,8 @@ public:
                 parts_.push_back(&line);
                 continue;
             }
-            if (!seen.insert(line.kind).second) return problem(line, "second " + line.kind + " line");
+            if (!seen.insert(line.kind).second)
+                return problem(line, "second " + line.kind + " line");
             look_line(line, out);
         }
         return make_parts(out);
@@ -215,16 +224,16 @@ private:
     std::string plan_check(const DataLine& line, Plan plan) const {
         const unsigned bit = 1u << static_cast<unsigned>(plan);
         const std::string_view plan_name = kPlanNames[static_cast<size_t>(plan)];
-        for (const auto& table : {std::span<const PlanOnly>(kPlanOnly),
-                                  std::span<const PlanOnly>(kStyleOnly)})
+        for (const auto& table :
+             {std::span<const PlanOnly>(kPlanOnly), std::span<const PlanOnly>(kStyleOnly)})
             for (const PlanOnly& only : table) {
                 if (only.kind != line.kind || (only.plans & bit)) continue;
                 if (only.key.empty())
-                    return problem(line, "a " + std::string(plan_name) + " has no " + line.kind +
-                                             " line");
+                    return problem(
+                        line, "plan " + std::string(plan_name) + " has no " + line.kind + " line");
                 if (line.has(only.key))
-                    return problem(line, std::string(only.key) + " is not for a " +
-                                             std::string(plan_name));
+                    return problem(
+                        line, std::string(only.key) + " is not for plan " + std::string(plan_name));
             }
         return {};
     }
@@ -283,6 +292,8 @@ private:
             q.tail_pitch = number(line, "pitch", q.tail_pitch);
             q.tail_colour = line.colour("colour", q.tail_colour);
             q.tail_tip_colour = line.colour("tip", q.tail_tip_colour);
+        } else if (k == "muzzle") {
+            out.muzzle = line.vec3("at");
         } else if (k == "style") {
             rig::biped::Style& s = out.biped_style;
             rig::quadruped::Style& t = out.quadruped_style;
@@ -301,7 +312,8 @@ private:
         std::vector<std::string> made_list = plan_parts(out);
         std::set<std::string> made(made_list.begin(), made_list.end());
         const auto make = [&](const DataLine& line, const std::string& name) -> std::string {
-            if (!made.insert(name).second) return problem(line, "a part '" + name + "' is already made");
+            if (!made.insert(name).second)
+                return problem(line, "a part '" + name + "' is already made");
             return {};
         };
         for (const DataLine* line : parts_) {

@@ -12,7 +12,8 @@
 // are made, so a character is retuned without a rebuild.
 namespace content::looks {
 
-enum class Plan { Biped, Quadruped, Bird, Ghost };
+// Parts: a model made of its file's parts alone, with no motions of its own (a weapon).
+enum class Plan { Biped, Quadruped, Bird, Ghost, Parts };
 
 // One line of parts, made in file order under the figure's root.
 struct LookPart {
@@ -27,7 +28,7 @@ struct LookPart {
     kvx::Vec4 colour{1.0f};
     kvx::Vec4 pupil{0.0f};
     kvx::Vec3 offset{0.0f};
-    kvx::Vec3 turn{0.0f};  // of the solid within its joint
+    kvx::Vec3 turn{0.0f};            // of the solid within its joint
     std::optional<kvx::Vec3> euler;  // of the joint
 };
 
@@ -38,6 +39,7 @@ struct LookFile {
     rig::quadruped::Look quadruped;
     rig::quadruped::Style quadruped_style;
     std::vector<LookPart> parts;
+    std::optional<kvx::Vec3> muzzle;  // a weapon's: where its flash comes out, from its rig
 };
 
 struct LookRead {

@@ -36,8 +36,8 @@ struct ThemeLook {
 };
 
 struct ThemeLookRead {
-    ThemeLook look;      // the fallback above when the file failed
-    std::string error;   // one line, "FILE:LINE: problem"; empty when the file was read
+    ThemeLook look;     // the fallback above when the file failed
+    std::string error;  // one line, "FILE:LINE: problem"; empty when the file was read
 };
 
 // The one place a theme's file is found: <assets>/themes/<theme>.theme.

@@ -95,7 +95,8 @@ TEST(LookFiles, EveryShippedLookReads) {
         const std::string_view id = content::looks::look_id(m);
         EXPECT_EQ(content::looks::load_look(id).error, "") << id;
     }
-    for (const char* id : {"elephant", "reporter", "arthur", "soldier"})
+    for (const char* id : {"elephant", "reporter", "arthur", "soldier", "gun", "howitzer", "rifle",
+                           "minigun", "shotgun"})
         EXPECT_EQ(content::looks::load_look(id).error, "") << id;
 }
 
@@ -147,10 +148,11 @@ TEST(LookFiles, BadLooksGiveTheirLine) {
         {"plan biped\nplan biped\n", "t.look:2: second plan line"},
         {"plan biped\nbody colour=#fff\n", "t.look:2: "},
         {"plan biped\nlegs length=1\nlegs length=2\n", "t.look:3: second legs line"},
-        {"plan biped\ntail length=1\n", "t.look:2: a biped has no tail line"},
-        {"plan quadruped\nstyle lean=3\n", "t.look:2: lean is not for a quadruped"},
-        {"plan quadruped\nhands size=0.1 colour=#ffffff\n", "t.look:2: a quadruped has no hands"},
-        {"plan ghost\nbody size=1,1,1\n", "t.look:2: a ghost has no body line"},
+        {"plan biped\ntail length=1\n", "t.look:2: plan biped has no tail line"},
+        {"plan quadruped\nstyle lean=3\n", "t.look:2: lean is not for plan quadruped"},
+        {"plan quadruped\nhands size=0.1 colour=#ffffff\n",
+         "t.look:2: plan quadruped has no hands"},
+        {"plan ghost\nbody size=1,1,1\n", "t.look:2: plan ghost has no body line"},
         {"plan biped\npart X parent=Hed at=0,0,0 shape=box size=1,1,1 colour=#ffffff\n",
          "t.look:2: no part 'Hed' to hang it on"},
         {"plan biped\npart Y parent=X at=0,0,0 shape=box size=1,1,1 colour=#ffffff\n"
@@ -163,6 +165,8 @@ TEST(LookFiles, BadLooksGiveTheirLine) {
         {"plan bird\npart Body parent=root at=0,0,0 shape=blob size=1,1,1 colour=#ffffff\n",
          "t.look:2: "},
         {"plan bird\njoint Rig parent=root\n", "t.look:2: joint needs at="},
+        {"plan biped\nmuzzle at=0,0,1\n", "t.look:2: plan biped has no muzzle line"},
+        {"plan parts\nstyle bob=1\n", "t.look:2: plan parts has no style line"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
