@@ -1,5 +1,5 @@
-// Any text read as a theme or a look file: never crashes, and a refusal is one line naming the
-// file; a look that reads names only parents made before its parts.
+// Any text read as a theme, a backdrop or a look file: never crashes, and a refusal is one line
+// naming the file; a look that reads names only parents made before its parts.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "content/look_file.h"
+#include "content/menu_backdrop.h"
 #include "content/theme_file.h"
 
 namespace {
@@ -23,6 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
     const content::ThemeLookRead theme = content::parse_theme_look(text, "fuzz.theme");
     if (!theme.error.empty()) check_error(theme.error, "fuzz.theme");
+    const content::MenuBackdropRead backdrop = content::parse_menu_backdrop(text, "fuzz.backdrop");
+    if (!backdrop.error.empty()) check_error(backdrop.error, "fuzz.backdrop");
     for (const std::string& input : {text, "plan biped\n" + text, "plan bird\n" + text}) {
         const content::looks::LookRead read = content::looks::parse_look(input, "fuzz.look");
         if (!read) {

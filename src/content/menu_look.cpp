@@ -1,7 +1,6 @@
 // The menu backdrop: shapes and lights only, nothing the menu's behaviours read.
 #include "content/menu_look.h"
 
-#include <array>
 #include <cmath>
 #include <string>
 #include <utility>
@@ -10,6 +9,7 @@
 
 #include "content/level_look.h"
 #include "content/level_parts.h"
+#include "content/menu_backdrop.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/render/camera.h"
@@ -93,60 +93,53 @@ void place_camera(kvx::Engine& e) {
 }  // namespace
 
 void build_menu_look(kvx::Engine& e) {
-    Object& root = e.create_object("MenuBackdrop");
-    // The lawn and hedges of spring, the sand of summer.
-    const ThemeLook spring = menu_theme(e, LevelTheme::Spring);
-    const ThemeLook summer = menu_theme(e, LevelTheme::Summer);
+    MenuBackdropRead read = load_menu_backdrop();
+    if (!read.error.empty()) e.log().error(read.error);
+    const MenuBackdrop& b = read.backdrop;
+    const ThemeLook lawn = menu_theme(e, b.lawn);
+    const ThemeLook sand = menu_theme(e, b.sand);
 
+    Object& root = e.create_object("MenuBackdrop");
     kvx::RenderEnvironment& env = root.add<kvx::RenderEnvironment>();
-    env.sky_top = spring.sky_top;
-    env.sky_horizon = spring.sky_horizon;
-    env.ambient = {0.48f, 0.50f, 0.55f};
-    env.fog = true;
-    env.fog_colour = spring.sky_horizon;
-    env.fog_start = 25.0f;
-    env.fog_end = 90.0f;
+    env.sky_top = lawn.sky_top;
+    env.sky_horizon = lawn.sky_horizon;
+    env.ambient = b.ambient;
+    env.fog = b.fog;
+    env.fog_colour = lawn.sky_horizon;
+    env.fog_start = b.fog_start;
+    env.fog_end = b.fog_end;
 
     Object& sun = e.create_object("MenuSun", &root);
-    // From behind the camera's right shoulder, so the faces are lit.
-    sun.set_rotation(kvx::look_rotation(glm::normalize(Vec3(-0.35f, -0.7f, -0.6f))));
+    sun.set_rotation(kvx::look_rotation(glm::normalize(b.sun_direction)));
     kvx::Light& light = sun.add<kvx::Light>();
     light.type = kvx::Light::Type::Directional;
-    light.colour = spring.sun_colour;
-    light.intensity = 1.0f;
-    // A warm key in front and a cool rim behind make the models stand out from the hedge.
-    point_light(e, root, "MenuKeyLight", {1.6f, 2.4f, 2.6f}, {1.0f, 0.92f, 0.8f}, 1.2f, 7.0f);
-    point_light(e, root, "MenuRimLight", {-1.8f, 2.2f, -1.6f}, {0.6f, 0.75f, 1.0f}, 1.0f, 6.0f);
+    light.colour = lawn.sun_colour;
+    light.intensity = b.sun_intensity;
+    for (const MenuBackdrop::Light& l : b.lights)
+        point_light(e, root, l.name, l.at, l.colour, l.intensity, l.range);
 
     Object& ground = e.create_object("MenuGround", &root);
-    Shape& lawn = shape(ground, ShapeKind::Plane, {80.0f, 1.0f, 80.0f}, Vec4(1.0f));
-    lawn.texture = spring.floor_texture;
-    lawn.tiling = tiles(80.0f, 80.0f);
-    // A sandy path from the viewer to the hedge, and a round of it where the models stand.
-    Shape& path =
-        shape(ground, ShapeKind::Plane, {1.6f, 1.0f, 12.0f}, Vec4(1.0f), {0.0f, 0.01f, 1.0f});
-    path.texture = summer.floor_texture;
-    path.tiling = tiles(1.6f, 12.0f);
-    Shape& stage = shape(ground, ShapeKind::Cylinder, {2.4f, 0.04f, 2.4f},
-                         {0.95f, 0.9f, 0.8f, 1.0f}, {0.0f, 0.02f, 0.0f});
-    stage.texture = summer.floor_texture;
-
-    // A corner of maze behind the models, with an opening where the path goes in.
-    hedge(e, root, 1, {-5.5f, 0.0f, -4.0f}, 8.0f, 1.2f, true, spring.wall_texture);
-    hedge(e, root, 2, {5.5f, 0.0f, -4.0f}, 8.0f, 1.2f, true, spring.wall_texture);
-    hedge(e, root, 3, {-2.0f, 0.0f, -8.0f}, 10.0f, 1.2f, true, spring.wall_texture);
-    hedge(e, root, 4, {-9.0f, 0.0f, 0.5f}, 9.0f, 1.2f, false, spring.wall_texture);
-    hedge(e, root, 5, {9.0f, 0.0f, -0.5f}, 7.0f, 1.2f, false, spring.wall_texture);
-    hedge(e, root, 6, {3.0f, 0.0f, -10.0f}, 12.0f, 1.2f, true, spring.wall_texture);
-
-    static constexpr std::array<Vec4, 3> kPetals{
-        {{1.0f, 0.45f, 0.7f, 1.0f}, {0.95f, 0.95f, 1.0f, 1.0f}, {0.7f, 0.45f, 1.0f, 1.0f}}};
-    for (int i = 0; i < 9; ++i) {
-        const float side = i % 2 ? 1.0f : -1.0f;
-        const Vec3 at{side * (1.4f + 0.35f * static_cast<float>(i % 3)), 0.0f,
-                      2.5f - 0.9f * static_cast<float>(i)};
-        flower(e, root, i + 1, at, kPetals[static_cast<size_t>(i) % kPetals.size()]);
+    Shape& grass = shape(ground, ShapeKind::Plane, {b.lawn_size, 1.0f, b.lawn_size}, Vec4(1.0f));
+    grass.texture = lawn.floor_texture;
+    grass.tiling = tiles(b.lawn_size, b.lawn_size);
+    if (b.path) {
+        Shape& path = shape(ground, ShapeKind::Plane, {b.path_size.x, 1.0f, b.path_size.y},
+                            Vec4(1.0f), b.path_at);
+        path.texture = sand.floor_texture;
+        path.tiling = tiles(b.path_size.x, b.path_size.y);
     }
+    if (b.stage) {
+        Shape& stage =
+            shape(ground, ShapeKind::Cylinder, {b.stage_size.x, b.stage_size.y, b.stage_size.x},
+                  b.stage_colour, b.stage_at);
+        stage.texture = sand.floor_texture;
+    }
+
+    int n = 0;
+    for (const MenuBackdrop::Hedge& h : b.hedges)
+        hedge(e, root, ++n, h.at, h.length, h.depth, h.along_x, lawn.wall_texture);
+    n = 0;
+    for (const MenuBackdrop::Flower& f : b.flowers) flower(e, root, ++n, f.at, f.petals);
 
     place_camera(e);
 }

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "content/character_looks.h"
+#include "content/menu_backdrop.h"
 #include "content/theme_file.h"
 #include "platform/anim/pose.h"
 #include "platform/core/engine.h"
@@ -22,6 +23,9 @@ TEST(LookFiles, EveryShippedThemeReads) {
         EXPECT_EQ(read.error, "") << content::theme_file_path(theme);
         EXPECT_FALSE(read.look.path_texture.empty());
     }
+    const content::MenuBackdropRead backdrop = content::load_menu_backdrop();
+    EXPECT_EQ(backdrop.error, "");
+    EXPECT_FALSE(backdrop.backdrop.hedges.empty());
 }
 
 const std::string kTheme =
@@ -173,6 +177,41 @@ TEST(LookFiles, BadLooksGiveTheirLine) {
         const content::looks::LookRead read = content::looks::parse_look(c.text, "t.look");
         EXPECT_FALSE(read);
         EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << read.error;
+    }
+}
+
+TEST(LookFiles, BadBackdropsGiveTheirLineAndTheBareLawn) {
+    const std::string good =
+        "seasons lawn=spring sand=summer\n"
+        "air ambient=0.5,0.5,0.5 fog=yes fog_start=25 fog_end=90\n"
+        "sun direction=0,-1,0 intensity=1\n"
+        "lawn size=80\n"
+        "hedge at=1,0,2 length=8 depth=1.2 along=z\n";
+    const content::MenuBackdropRead read = content::parse_menu_backdrop(good, "m.backdrop");
+    ASSERT_EQ(read.error, "");
+    ASSERT_EQ(read.backdrop.hedges.size(), 1u);
+    EXPECT_FALSE(read.backdrop.hedges[0].along_x);
+    EXPECT_EQ(read.backdrop.hedges[0].depth, 1.2f);
+    struct Case {
+        std::string text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {good + "lawn size=20\n", "m.backdrop:6: second lawn line"},
+        {"seasons lawn=spring sand=summer\nlawn size=8\n", "m.backdrop: no air line"},
+        {good + "hedge at=0,0,0 length=1 depth=1 along=y\n", "m.backdrop:6: "},
+        {good + "light at=0,1,0 colour=1,1,1 intensity=1 range=2\n", "m.backdrop:6: light needs"},
+        {"seasons lawn=winter sand=summer\n", "m.backdrop:1: "},
+        {"air ambient=1,1,1 fog=yes fog_start=9 fog_end=3\n",
+         "m.backdrop:1: fog_end must be beyond"},
+        {"sun direction=0,1,0 intensity=1\n", "m.backdrop:1: sun direction must"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const content::MenuBackdropRead bad = content::parse_menu_backdrop(c.text, "m.backdrop");
+        EXPECT_EQ(bad.error.rfind(c.error, 0), 0u) << bad.error;
+        EXPECT_TRUE(bad.backdrop.hedges.empty());  // the bare lawn, nothing half read
+        EXPECT_FALSE(bad.backdrop.path);
     }
 }
 
