@@ -120,7 +120,7 @@ struct PlanOnly {
     unsigned plans;
 };
 constexpr unsigned kModel = 1u << static_cast<unsigned>(Plan::Parts);
-constexpr std::array<PlanOnly, 17> kPlanOnly{{
+constexpr std::array<PlanOnly, 20> kPlanOnly{{
     {"muzzle", "", kModel},
     {"body", "", kTwoLegs | kFourLegs},
     {"head", "", kTwoLegs | kFourLegs},
@@ -138,8 +138,6 @@ constexpr std::array<PlanOnly, 17> kPlanOnly{{
     {"body", "round", kFourLegs},
     {"body", "belly", kFourLegs},
     {"legs", "paws", kFourLegs},
-}};
-constexpr std::array<PlanOnly, 3> kStyleOnly{{
     {"style", "arm_swing", kTwoLegs},
     {"style", "lean", kTwoLegs},
     {"style", "lie_drop", kFourLegs},
@@ -224,17 +222,15 @@ private:
     std::string plan_check(const DataLine& line, Plan plan) const {
         const unsigned bit = 1u << static_cast<unsigned>(plan);
         const std::string_view plan_name = kPlanNames[static_cast<size_t>(plan)];
-        for (const auto& table :
-             {std::span<const PlanOnly>(kPlanOnly), std::span<const PlanOnly>(kStyleOnly)})
-            for (const PlanOnly& only : table) {
-                if (only.kind != line.kind || (only.plans & bit)) continue;
-                if (only.key.empty())
-                    return problem(
-                        line, "plan " + std::string(plan_name) + " has no " + line.kind + " line");
-                if (line.has(only.key))
-                    return problem(
-                        line, std::string(only.key) + " is not for plan " + std::string(plan_name));
-            }
+        for (const PlanOnly& only : kPlanOnly) {
+            if (only.kind != line.kind || (only.plans & bit)) continue;
+            if (only.key.empty())
+                return problem(line,
+                               "plan " + std::string(plan_name) + " has no " + line.kind + " line");
+            if (line.has(only.key))
+                return problem(
+                    line, std::string(only.key) + " is not for plan " + std::string(plan_name));
+        }
         return {};
     }
 
