@@ -279,30 +279,6 @@ ClipPtr lay_idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose
 
 namespace bird {
 
-void build(ModelKit& kit, kvx::Object& root) {
-    const kvx::Vec4 plumage = rgb(0x8d6e63);
-    const kvx::Vec4 dark = rgb(0x5d4037);
-    kvx::Object& rig = kit.joint("Rig", root, Vec3(0.0f));
-    kvx::Object& body = kit.part("Body", rig, Vec3(0.0f, 0.45f, 0.0f), PartShape::Sphere,
-                                 Vec3(0.62f, 0.72f, 0.56f), plumage);
-    kit.part("Belly", body, Vec3(0.0f, -0.05f, 0.17f), PartShape::Sphere, Vec3(0.44f, 0.5f, 0.26f),
-             rgb(0xd7ccc8));
-    kit.pair("Foot", body, Vec3(0.12f, -0.35f, 0.08f), PartShape::Box, Vec3(0.1f, 0.05f, 0.16f),
-             rgb(0xffa000));
-    kit.pair("Wing", body, Vec3(0.3f, 0.18f, -0.02f), PartShape::Box, Vec3(0.07f, 0.5f, 0.34f),
-             dark, Vec3(0.0f, -0.22f, 0.0f), Vec3(0.0f), Vec3(0.0f, 0.0f, 12.0f));
-
-    kvx::Object& head = kit.part("Head", body, Vec3(0.0f, 0.5f, 0.02f), PartShape::Sphere,
-                                 Vec3(0.56f, 0.48f, 0.5f), plumage);
-    kit.part("Face", head, Vec3(0.0f, -0.01f, 0.17f), PartShape::Sphere, Vec3(0.46f, 0.34f, 0.18f),
-             rgb(0xbcaaa4));
-    kit.eyes(head, Vec3(0.11f, 0.03f, 0.22f), 0.17f, rgb(0xffd54f), rgb(0x111111));
-    kit.part("Beak", head, Vec3(0.0f, -0.09f, 0.25f), PartShape::Cone, Vec3(0.07f, 0.12f, 0.07f),
-             rgb(0xffa000), Vec3(0.0f), Vec3(150.0f, 0.0f, 0.0f));
-    kit.pair("Tuft", head, Vec3(0.18f, 0.2f, 0.0f), PartShape::Cone, Vec3(0.09f, 0.17f, 0.06f),
-             dark, Vec3(0.0f, 0.08f, 0.0f), Vec3(0.0f), Vec3(0.0f, 0.0f, -20.0f));
-}
-
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
     return RestPose::capture(root, {"Rig", "Body", "Head", "WingL", "WingR"});
 }
@@ -337,23 +313,6 @@ ClipPtr fly(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> res
 // ------------------------------------------------------------------------------------------
 
 namespace ghost {
-
-void build(ModelKit& kit, kvx::Object& root) {
-    const kvx::Vec4 sheet = rgb(0xf4f6ff, 0.8f);
-    kvx::Object& rig = kit.joint("Rig", root, Vec3(0.0f));
-    kvx::Object& body = kit.part("Body", rig, Vec3(0.0f, 1.05f, 0.0f), PartShape::Capsule,
-                                 Vec3(0.7f, 1.0f, 0.6f), sheet);
-    kit.eyes(body, Vec3(0.13f, 0.22f, 0.27f), 0.14f, rgb(0x1b1b2f), rgb(0x1b1b2f));
-    kit.part("Mouth", body, Vec3(0.0f, 0.02f, 0.29f), PartShape::Sphere, Vec3(0.14f, 0.09f, 0.04f),
-             rgb(0x1b1b2f));
-    kit.pair("Arm", body, Vec3(0.36f, 0.1f, 0.0f), PartShape::Capsule, Vec3(0.13f, 0.32f, 0.13f),
-             sheet, Vec3(0.0f, -0.14f, 0.0f));
-    kvx::Object& tail =
-        kit.part("Tail", body, Vec3(0.0f, -0.42f, 0.0f), PartShape::Cone, Vec3(0.58f, 0.5f, 0.5f),
-                 sheet, Vec3(0.0f, -0.22f, 0.0f), Vec3(180.0f, 0.0f, 0.0f));
-    kit.part("TailTip", tail, Vec3(0.0f, -0.45f, -0.05f), PartShape::Cone, Vec3(0.2f, 0.22f, 0.2f),
-             sheet, Vec3(0.0f, -0.08f, 0.0f), Vec3(160.0f, 0.0f, 0.0f));
-}
 
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
     return RestPose::capture(root, {"Rig", "Body", "ArmL", "ArmR", "Tail"});

@@ -124,8 +124,8 @@ ClipPtr lay_idle(std::string name, kvx::WrapMode wrap, std::shared_ptr<const Res
 // --------------------------------------------------------------------------------------
 namespace bird {
 
-// Rig / Body (Head (face, eyes, beak, tufts), WingL, WingR, feet).
-void build(ModelKit& kit, kvx::Object& root);
+// Its parts come from its look file: Rig / Body (Head (face, eyes, beak, tufts), WingL, WingR,
+// feet).
 std::shared_ptr<const RestPose> rest(kvx::Object& root);
 
 ClipPtr hover(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose> rest);
@@ -136,8 +136,7 @@ ClipPtr fly(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose
 // --- The ghost -----------------------------------------------------------------------------------
 namespace ghost {
 
-// Rig / Body (eyes, mouth, ArmL, ArmR, Tail).
-void build(ModelKit& kit, kvx::Object& root);
+// Its parts come from its look file: Rig / Body (eyes, mouth, ArmL, ArmR, Tail).
 std::shared_ptr<const RestPose> rest(kvx::Object& root);
 
 ClipPtr idle(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose> rest);

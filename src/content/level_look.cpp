@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <glm/gtc/constants.hpp>
@@ -38,85 +39,6 @@ namespace {
 
 using Sizes = LevelBuildSizes;
 
-constexpr std::array<ThemeLook, 4> kThemes{{
-    // Spring: fresh green hedges on grass under a clear blue sky, a light haze far off.
-    {"spring_floor",
-     "spring_wall",
-     {1.0f, 1.0f, 1.0f, 1.0f},
-     {1.0f, 1.0f, 1.0f, 1.0f},
-     {0.26f, 0.52f, 0.92f},
-     {0.72f, 0.86f, 1.0f},
-     {0.42f, 0.45f, 0.50f},
-     true,
-     {0.72f, 0.86f, 1.0f},
-     60.0f,
-     240.0f,
-     {1.0f, 0.97f, 0.90f},
-     1.0f,
-     {0.4f, -0.8f, 0.45f},
-     "spring_path",
-     {1.0f, 0.96f, 0.90f, 1.0f},
-     "spring_wall_face",
-     "spring_wall_top"},
-    // Summer: warm sand and sandstone in a high, bright sun; no fog.
-    {"summer_floor",
-     "summer_wall",
-     {1.0f, 1.0f, 1.0f, 1.0f},
-     {1.0f, 1.0f, 1.0f, 1.0f},
-     {0.16f, 0.46f, 0.95f},
-     {0.86f, 0.90f, 0.96f},
-     {0.52f, 0.48f, 0.42f},
-     false,
-     {0.86f, 0.90f, 0.96f},
-     100.0f,
-     400.0f,
-     {1.0f, 0.95f, 0.80f},
-     1.15f,
-     {0.2f, -0.95f, 0.25f},
-     "summer_path",
-     {1.0f, 1.0f, 0.98f, 1.0f},
-     "summer_wall_face",
-     "summer_wall_top"},
-    // Autumn: orange and brown under a low sun in a hazy fog.
-    {"autumn_floor",
-     "autumn_wall",
-     {1.0f, 1.0f, 1.0f, 1.0f},
-     {1.0f, 1.0f, 1.0f, 1.0f},
-     {0.55f, 0.55f, 0.62f},
-     {0.92f, 0.76f, 0.56f},
-     {0.46f, 0.38f, 0.32f},
-     true,
-     {0.88f, 0.74f, 0.56f},
-     12.0f,
-     75.0f,
-     {1.0f, 0.74f, 0.48f},
-     0.9f,
-     {-0.6f, -0.45f, 0.65f},
-     "autumn_path",
-     {1.0f, 0.94f, 0.88f, 1.0f},
-     "autumn_wall_face",
-     "autumn_wall_top"},
-    // Cemetery: night, a faint moon and thick dark fog; the lanterns' cold light does the rest.
-    {"cemetery_floor",
-     "cemetery_wall",
-     {0.85f, 0.88f, 0.95f, 1.0f},
-     {0.85f, 0.88f, 0.95f, 1.0f},
-     {0.02f, 0.03f, 0.08f},
-     {0.07f, 0.09f, 0.16f},
-     {0.12f, 0.14f, 0.20f},
-     true,
-     {0.05f, 0.06f, 0.11f},
-     4.0f,
-     32.0f,
-     {0.55f, 0.65f, 0.90f},
-     0.45f,
-     {0.3f, -0.7f, -0.6f},
-     "cemetery_path",
-     {0.90f, 0.92f, 1.0f, 1.0f},
-     "cemetery_wall_face",
-     "cemetery_wall_top"},
-}};
-
 constexpr Vec4 kGold{1.0f, 0.80f, 0.18f, 1.0f};
 constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
 constexpr Vec3 kColdLight{0.55f, 0.72f, 1.0f};
@@ -136,7 +58,7 @@ Shape& glowing(Shape& s, float emission) {
     return s;
 }
 
-Shape& textured(Shape& s, const char* texture, const Vec2& tiling) {
+Shape& textured(Shape& s, const std::string& texture, const Vec2& tiling) {
     s.texture = texture;
     s.tiling = tiling;
     return s;
@@ -144,7 +66,7 @@ Shape& textured(Shape& s, const char* texture, const Vec2& tiling) {
 
 // Floors and walls repeat by the metre on every face, ends of wall blocks included. The repeat
 // counts stay on the shape for the faces they were measured on.
-Shape& textured_by_metre(Shape& s, const char* texture, const Vec2& tiling) {
+Shape& textured_by_metre(Shape& s, const std::string& texture, const Vec2& tiling) {
     textured(s, texture, tiling);
     s.texture_metres = LookTextureMetres;
     return s;
@@ -188,8 +110,11 @@ uint32_t cell_hash(int column, int row, uint32_t salt) {
 
 class LevelLook {
 public:
-    LevelLook(kvx::Engine& engine, const LevelFile& level)
-        : e_(engine), level_(level), theme_(theme_look(level.theme)) {}
+    LevelLook(kvx::Engine& engine, const LevelFile& level) : e_(engine), level_(level) {
+        ThemeLookRead read = load_theme_look(level.theme);
+        if (!read.error.empty()) e_.log().error(read.error);
+        theme_ = std::move(read.look);
+    }
 
     void build() {
         build_environment();
@@ -777,14 +702,10 @@ private:
 
     kvx::Engine& e_;
     const LevelFile& level_;
-    const ThemeLook& theme_;
+    ThemeLook theme_;
 };
 
 }  // namespace
-
-const ThemeLook& theme_look(LevelTheme theme) {
-    return kThemes[static_cast<size_t>(theme)];
-}
 
 std::string look_name(const kvx::Object& owner) {
     return owner.name() + "_look";

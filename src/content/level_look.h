@@ -3,6 +3,7 @@
 #include <string>
 
 #include "content/level_file.h"
+#include "content/theme_file.h"
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -16,32 +17,6 @@ class Object;
 // every placed thing the player should see. Looks are visible shapes only: no colliders, nothing
 // a behaviour reads, so they can change without changing how a level plays.
 namespace content {
-
-// The look of one level theme.
-struct ThemeLook {
-    const char* floor_texture;
-    const char* wall_texture;
-    kvx::Vec4 floor_colour;  // tint of the texture
-    kvx::Vec4 wall_colour;
-    kvx::Vec3 sky_top;
-    kvx::Vec3 sky_horizon;
-    kvx::Vec3 ambient;
-    bool fog;
-    kvx::Vec3 fog_colour;
-    float fog_start;
-    float fog_end;
-    kvx::Vec3 sun_colour;
-    float sun_intensity;
-    kvx::Vec3 sun_direction;  // the way the light travels, downward
-    // The maze of a level: its floor is the path, and walls have darker faces with upright
-    // detail under lighter tops, so corridors and turns read at a glance from above.
-    const char* path_texture;
-    kvx::Vec4 path_colour;
-    const char* wall_face_texture;
-    const char* wall_top_texture;
-};
-
-const ThemeLook& theme_look(LevelTheme theme);
 
 // Metres one repeat of a floor or wall texture covers, so texels keep one size everywhere.
 inline constexpr float LookTextureMetres = 2.0f;

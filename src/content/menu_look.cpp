@@ -1,14 +1,15 @@
 // The menu backdrop: shapes and lights only, nothing the menu's behaviours read.
 #include "content/menu_look.h"
 
-#include <array>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/level_look.h"
 #include "content/level_parts.h"
+#include "content/menu_backdrop.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
 #include "platform/render/camera.h"
@@ -47,13 +48,13 @@ Object& point_light(kvx::Engine& e, Object& parent, std::string name, const Vec3
 
 // A hedge block standing on the lawn, its long side along X.
 void hedge(kvx::Engine& e, Object& parent, int n, const Vec3& centre, float length, float depth,
-           bool along_x) {
+           bool along_x, const std::string& texture) {
     Object& o = e.create_object("MenuHedge_" + std::to_string(n), &parent);
     o.set_local_position(centre);
     const float h = 2.4f;
     Shape& s = shape(o, ShapeKind::Box, {length, h, depth}, Vec4(1.0f), {0.0f, 0.5f * h, 0.0f});
     if (!along_x) s.rotation = glm::angleAxis(glm::radians(90.0f), Vec3(0.0f, 1.0f, 0.0f));
-    s.texture = theme_look(LevelTheme::Spring).wall_texture;
+    s.texture = texture;
     s.tiling = tiles(length, h);
 }
 
@@ -64,6 +65,12 @@ void flower(kvx::Engine& e, Object& parent, int n, const Vec3& at, const Vec4& p
           {0.0f, 0.2f, 0.0f});
     shape(o, ShapeKind::Sphere, {0.22f, 0.06f, 0.22f}, petals, {0.0f, 0.42f, 0.0f});
     shape(o, ShapeKind::Sphere, Vec3(0.08f), level_parts::FlowerHeart, {0.0f, 0.45f, 0.0f});
+}
+
+ThemeLook menu_theme(kvx::Engine& e, LevelTheme theme) {
+    ThemeLookRead read = load_theme_look(theme);
+    if (!read.error.empty()) e.log().error(read.error);
+    return std::move(read.look);
 }
 
 void place_camera(kvx::Engine& e) {
@@ -86,58 +93,53 @@ void place_camera(kvx::Engine& e) {
 }  // namespace
 
 void build_menu_look(kvx::Engine& e) {
-    Object& root = e.create_object("MenuBackdrop");
-    const ThemeLook& spring = theme_look(LevelTheme::Spring);
+    MenuBackdropRead read = load_menu_backdrop();
+    if (!read.error.empty()) e.log().error(read.error);
+    const MenuBackdrop& b = read.backdrop;
+    const ThemeLook lawn = menu_theme(e, b.lawn);
+    const ThemeLook sand = menu_theme(e, b.sand);
 
+    Object& root = e.create_object("MenuBackdrop");
     kvx::RenderEnvironment& env = root.add<kvx::RenderEnvironment>();
-    env.sky_top = spring.sky_top;
-    env.sky_horizon = spring.sky_horizon;
-    env.ambient = {0.48f, 0.50f, 0.55f};
-    env.fog = true;
-    env.fog_colour = spring.sky_horizon;
-    env.fog_start = 25.0f;
-    env.fog_end = 90.0f;
+    env.sky_top = lawn.sky_top;
+    env.sky_horizon = lawn.sky_horizon;
+    env.ambient = b.ambient;
+    env.fog = b.fog;
+    env.fog_colour = lawn.sky_horizon;
+    env.fog_start = b.fog_start;
+    env.fog_end = b.fog_end;
 
     Object& sun = e.create_object("MenuSun", &root);
-    // From behind the camera's right shoulder, so the faces are lit.
-    sun.set_rotation(kvx::look_rotation(glm::normalize(Vec3(-0.35f, -0.7f, -0.6f))));
+    sun.set_rotation(kvx::look_rotation(glm::normalize(b.sun_direction)));
     kvx::Light& light = sun.add<kvx::Light>();
     light.type = kvx::Light::Type::Directional;
-    light.colour = spring.sun_colour;
-    light.intensity = 1.0f;
-    // A warm key in front and a cool rim behind make the models stand out from the hedge.
-    point_light(e, root, "MenuKeyLight", {1.6f, 2.4f, 2.6f}, {1.0f, 0.92f, 0.8f}, 1.2f, 7.0f);
-    point_light(e, root, "MenuRimLight", {-1.8f, 2.2f, -1.6f}, {0.6f, 0.75f, 1.0f}, 1.0f, 6.0f);
+    light.colour = lawn.sun_colour;
+    light.intensity = b.sun_intensity;
+    for (const MenuBackdrop::Light& l : b.lights)
+        point_light(e, root, l.name, l.at, l.colour, l.intensity, l.range);
 
     Object& ground = e.create_object("MenuGround", &root);
-    Shape& lawn = shape(ground, ShapeKind::Plane, {80.0f, 1.0f, 80.0f}, Vec4(1.0f));
-    lawn.texture = spring.floor_texture;
-    lawn.tiling = tiles(80.0f, 80.0f);
-    // A sandy path from the viewer to the hedge, and a round of it where the models stand.
-    Shape& path =
-        shape(ground, ShapeKind::Plane, {1.6f, 1.0f, 12.0f}, Vec4(1.0f), {0.0f, 0.01f, 1.0f});
-    path.texture = theme_look(LevelTheme::Summer).floor_texture;
-    path.tiling = tiles(1.6f, 12.0f);
-    Shape& stage = shape(ground, ShapeKind::Cylinder, {2.4f, 0.04f, 2.4f},
-                         {0.95f, 0.9f, 0.8f, 1.0f}, {0.0f, 0.02f, 0.0f});
-    stage.texture = theme_look(LevelTheme::Summer).floor_texture;
-
-    // A corner of maze behind the models, with an opening where the path goes in.
-    hedge(e, root, 1, {-5.5f, 0.0f, -4.0f}, 8.0f, 1.2f, true);
-    hedge(e, root, 2, {5.5f, 0.0f, -4.0f}, 8.0f, 1.2f, true);
-    hedge(e, root, 3, {-2.0f, 0.0f, -8.0f}, 10.0f, 1.2f, true);
-    hedge(e, root, 4, {-9.0f, 0.0f, 0.5f}, 9.0f, 1.2f, false);
-    hedge(e, root, 5, {9.0f, 0.0f, -0.5f}, 7.0f, 1.2f, false);
-    hedge(e, root, 6, {3.0f, 0.0f, -10.0f}, 12.0f, 1.2f, true);
-
-    static constexpr std::array<Vec4, 3> kPetals{
-        {{1.0f, 0.45f, 0.7f, 1.0f}, {0.95f, 0.95f, 1.0f, 1.0f}, {0.7f, 0.45f, 1.0f, 1.0f}}};
-    for (int i = 0; i < 9; ++i) {
-        const float side = i % 2 ? 1.0f : -1.0f;
-        const Vec3 at{side * (1.4f + 0.35f * static_cast<float>(i % 3)), 0.0f,
-                      2.5f - 0.9f * static_cast<float>(i)};
-        flower(e, root, i + 1, at, kPetals[static_cast<size_t>(i) % kPetals.size()]);
+    Shape& grass = shape(ground, ShapeKind::Plane, {b.lawn_size, 1.0f, b.lawn_size}, Vec4(1.0f));
+    grass.texture = lawn.floor_texture;
+    grass.tiling = tiles(b.lawn_size, b.lawn_size);
+    if (b.path) {
+        Shape& path = shape(ground, ShapeKind::Plane, {b.path_size.x, 1.0f, b.path_size.y},
+                            Vec4(1.0f), b.path_at);
+        path.texture = sand.floor_texture;
+        path.tiling = tiles(b.path_size.x, b.path_size.y);
     }
+    if (b.stage) {
+        Shape& stage =
+            shape(ground, ShapeKind::Cylinder, {b.stage_size.x, b.stage_size.y, b.stage_size.x},
+                  b.stage_colour, b.stage_at);
+        stage.texture = sand.floor_texture;
+    }
+
+    int n = 0;
+    for (const MenuBackdrop::Hedge& h : b.hedges)
+        hedge(e, root, ++n, h.at, h.length, h.depth, h.along_x, lawn.wall_texture);
+    n = 0;
+    for (const MenuBackdrop::Flower& f : b.flowers) flower(e, root, ++n, f.at, f.petals);
 
     place_camera(e);
 }

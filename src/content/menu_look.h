@@ -6,7 +6,7 @@ class Engine;
 
 // The menu's 3D scene behind the interface: a lawn with a bit of maze hedge under a spring sky,
 // the sun and two lamps on the place where the character models stand (the origin, facing +Z),
-// and the main camera set to look at them.
+// as assets/themes/menu.backdrop lays them out, and the main camera set to look at them.
 namespace content {
 
 // Where the menu camera stands and what it looks at.

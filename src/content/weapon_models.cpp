@@ -1,9 +1,13 @@
 #include "content/weapon_models.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <utility>
 
+#include "content/character_looks.h"
 #include "content/character_rig.h"
 #include "platform/anim/animator.h"
 #include "platform/anim/clip_player.h"
@@ -17,22 +21,13 @@ namespace content {
 namespace {
 
 using kvx::Vec3;
-using kvx::Vec4;
 using kvx::WrapMode;
 using rig::ClipPtr;
 using rig::ease;
 using rig::ModelKit;
 using rig::PoseWriter;
-using rig::rgb;
-using S = PartShape;
 
-const Vec4 kSteel = rgb(0x3b3f47);
-const Vec4 kDark = rgb(0x1f2126);
-const Vec4 kWood = rgb(0x8a5a32);
-const Vec4 kOlive = rgb(0x4f6136);
-const Vec4 kBrass = rgb(0xc8a040);
-
-// Barrels and tubes are cylinders laid along +Z.
+// Barrels and the flash are laid along +Z.
 const Vec3 kAlongZ{90.0f, 0.0f, 0.0f};
 
 constexpr WeaponInfo kInfo[] = {
@@ -70,21 +65,7 @@ kvx::Animator& fire_animator(kvx::Object& root, std::shared_ptr<const rig::RestP
     return a;
 }
 
-kvx::Object& grip(ModelKit& kit, kvx::Object& rig, const std::string& name, const Vec4& colour) {
-    return kit.part(name, rig, Vec3(0.0f), S::Box, {0.04f, 0.12f, 0.05f}, colour,
-                    {0.0f, -0.055f, -0.01f}, {-14.0f, 0.0f, 0.0f});
-}
-
-void build_gun(ModelKit& kit, kvx::Object& root) {
-    kvx::Object& rig = kit.joint("GunRig", root, Vec3(0.0f));
-    grip(kit, rig, "GunGrip", kDark);
-    kit.part("GunFrame", rig, {0.0f, 0.015f, 0.05f}, S::Box, {0.045f, 0.035f, 0.17f}, kDark);
-    kvx::Object& slide =
-        kit.part("GunSlide", rig, {0.0f, 0.05f, 0.05f}, S::Box, {0.05f, 0.04f, 0.19f}, kSteel);
-    kit.part("GunMuzzle", slide, {0.0f, 0.0f, 0.1f}, S::Cylinder, {0.022f, 0.03f, 0.022f}, kDark,
-             Vec3(0.0f), kAlongZ);
-    kit.part("GunSight", slide, {0.0f, 0.025f, 0.08f}, S::Box, {0.012f, 0.012f, 0.012f}, kBrass);
-
+void gun_motions(kvx::Object& root) {
     auto rest = rig::RestPose::capture(root, {"GunRig", "GunSlide"});
     ClipPtr shoot =
         rig::make_clip("Gun_shoot", 0.35f, WrapMode::Once, rest, [](PoseWriter& w, float u) {
@@ -97,21 +78,7 @@ void build_gun(ModelKit& kit, kvx::Object& root) {
     root.add<animGun>();
 }
 
-void build_howitzer(ModelKit& kit, kvx::Object& root) {
-    kvx::Object& rig = kit.joint("HowitzerRig", root, Vec3(0.0f));
-    grip(kit, rig, "HowitzerGrip", kDark);
-    kvx::Object& front = kit.joint("HowitzerFrontGrip", rig, {0.0f, 0.0f, 0.28f});
-    grip(kit, front, "HowitzerFrontGripPart", kDark);
-    kit.part("HowitzerTube", rig, {0.0f, 0.11f, 0.1f}, S::Cylinder, {0.11f, 0.9f, 0.11f}, kOlive,
-             Vec3(0.0f), kAlongZ);
-    kit.part("HowitzerFlare", rig, {0.0f, 0.11f, -0.36f}, S::Cylinder, {0.15f, 0.08f, 0.15f}, kDark,
-             Vec3(0.0f), kAlongZ);
-    kit.part("HowitzerSight", rig, {-0.085f, 0.17f, 0.16f}, S::Box, {0.04f, 0.08f, 0.07f}, kDark);
-    kvx::Object& warhead = kit.part("HowitzerWarhead", rig, {0.0f, 0.11f, 0.58f}, S::Sphere,
-                                    {0.13f, 0.13f, 0.2f}, rgb(0x6b7a45));
-    kit.part("HowitzerWarheadTip", warhead, {0.0f, 0.0f, 0.1f}, S::Cone, {0.1f, 0.14f, 0.1f},
-             rgb(0x5a6638), Vec3(0.0f), kAlongZ);
-
+void howitzer_motions(kvx::Object& root) {
     auto rest = rig::RestPose::capture(root, {"HowitzerRig", "HowitzerWarhead"});
     ClipPtr shoot =
         rig::make_clip("rpg_shoot", 1.2f, WrapMode::Once, rest, [](PoseWriter& w, float u) {
@@ -127,20 +94,7 @@ void build_howitzer(ModelKit& kit, kvx::Object& root) {
     root.add<animHowitzer>();
 }
 
-void build_rifle(ModelKit& kit, kvx::Object& root) {
-    kvx::Object& rig = kit.joint("RifleRig", root, Vec3(0.0f));
-    grip(kit, rig, "RifleGrip", kDark);
-    kit.part("RifleBody", rig, {0.0f, 0.045f, 0.08f}, S::Box, {0.06f, 0.09f, 0.36f}, kSteel);
-    kit.part("RifleStock", rig, {0.0f, 0.02f, -0.21f}, S::Box, {0.05f, 0.1f, 0.24f}, kOlive, {},
-             {6.0f, 0.0f, 0.0f});
-    kit.part("RifleBarrel", rig, {0.0f, 0.06f, 0.41f}, S::Cylinder, {0.026f, 0.3f, 0.026f}, kDark,
-             Vec3(0.0f), kAlongZ);
-    kit.part("RifleGuard", rig, {0.0f, 0.055f, 0.3f}, S::Box, {0.055f, 0.055f, 0.14f}, kOlive);
-    kit.part("RifleMag", rig, {0.0f, -0.04f, 0.15f}, S::Box, {0.04f, 0.14f, 0.06f}, kDark, {},
-             {16.0f, 0.0f, 0.0f});
-    kit.part("RifleSight", rig, {0.0f, 0.11f, 0.03f}, S::Box, {0.025f, 0.04f, 0.08f}, kDark);
-    kit.part("RifleBolt", rig, {0.035f, 0.06f, 0.1f}, S::Box, {0.015f, 0.02f, 0.06f}, kBrass);
-
+void rifle_motions(kvx::Object& root) {
     auto rest = rig::RestPose::capture(root, {"RifleRig", "RifleBolt"});
     // A burst of three.
     ClipPtr shoot =
@@ -154,25 +108,7 @@ void build_rifle(ModelKit& kit, kvx::Object& root) {
     root.add<animRifle>();
 }
 
-void build_minigun(ModelKit& kit, kvx::Object& root) {
-    kvx::Object& rig = kit.joint("MinigunRig", root, Vec3(0.0f));
-    grip(kit, rig, "MinigunGrip", kDark);
-    kit.part("MinigunBody", rig, {0.0f, 0.06f, 0.02f}, S::Box, {0.15f, 0.15f, 0.3f}, kSteel);
-    kit.part("MinigunHandle", rig, {0.0f, 0.16f, 0.02f}, S::Box, {0.03f, 0.03f, 0.2f}, kDark);
-    kit.part("MinigunAmmo", rig, {0.14f, 0.03f, -0.02f}, S::Box, {0.12f, 0.13f, 0.16f}, kOlive);
-    kvx::Object& barrels = kit.joint("MinigunBarrels", rig, {0.0f, 0.06f, 0.17f});
-    constexpr float kRing = 0.042f;
-    for (int i = 0; i < 6; ++i) {
-        const float a = rig::kTau * static_cast<float>(i) / 6.0f;
-        kit.part("MinigunBarrel" + std::to_string(i + 1), barrels,
-                 {kRing * std::cos(a), kRing * std::sin(a), 0.25f}, S::Cylinder,
-                 {0.022f, 0.5f, 0.022f}, kDark, Vec3(0.0f), kAlongZ);
-    }
-    for (int i = 0; i < 2; ++i)
-        kit.part("MinigunClamp" + std::to_string(i + 1), barrels,
-                 {0.0f, 0.0f, 0.06f + 0.3f * static_cast<float>(i)}, S::Cylinder,
-                 {0.12f, 0.025f, 0.12f}, kSteel, Vec3(0.0f), kAlongZ);
-
+void minigun_motions(kvx::Object& root) {
     auto rest = rig::RestPose::capture(root, {"MinigunRig", "MinigunBarrels"});
     kvx::ClipPlayer& player = root.add<kvx::ClipPlayer>();
     // One turn of the cluster per cycle, shaking as it fires.
@@ -191,18 +127,7 @@ void build_minigun(ModelKit& kit, kvx::Object& root) {
     root.add<animMinigun>();
 }
 
-void build_shotgun(ModelKit& kit, kvx::Object& root) {
-    kvx::Object& rig = kit.joint("ShotgunRig", root, Vec3(0.0f));
-    grip(kit, rig, "ShotgunGrip", kWood);
-    kit.part("ShotgunBody", rig, {0.0f, 0.035f, 0.06f}, S::Box, {0.05f, 0.07f, 0.2f}, kSteel);
-    kit.part("ShotgunStock", rig, {0.0f, 0.0f, -0.19f}, S::Box, {0.05f, 0.09f, 0.28f}, kWood, {},
-             {8.0f, 0.0f, 0.0f});
-    kit.part("ShotgunBarrel", rig, {0.0f, 0.06f, 0.41f}, S::Cylinder, {0.032f, 0.5f, 0.032f}, kDark,
-             Vec3(0.0f), kAlongZ);
-    kit.part("ShotgunTube", rig, {0.0f, 0.025f, 0.36f}, S::Cylinder, {0.026f, 0.4f, 0.026f}, kSteel,
-             Vec3(0.0f), kAlongZ);
-    kit.part("ShotgunPump", rig, {0.0f, 0.025f, 0.33f}, S::Box, {0.05f, 0.045f, 0.14f}, kWood);
-
+void shotgun_motions(kvx::Object& root) {
     auto rest = rig::RestPose::capture(root, {"ShotgunRig", "ShotgunPump"});
     kvx::ClipPlayer& player = root.add<kvx::ClipPlayer>();
     // A heavy kick, then the pump racked back and forward.
@@ -218,9 +143,10 @@ void build_shotgun(ModelKit& kit, kvx::Object& root) {
 }
 
 // The muzzle's flash; the emitter's up axis points out of the barrel.
-void muzzle(kvx::Engine& engine, kvx::Object& root, Weapon which, const std::string& prefix,
+void muzzle(kvx::Engine& engine, kvx::Object& root, Weapon which, const std::string& name,
             const Vec3& at) {
-    kvx::Object& o = engine.create_object(prefix + "Muzzle", root.children().front());
+    kvx::Object* rig = root.children().empty() ? &root : root.children().front();
+    kvx::Object& o = engine.create_object(name, rig);
     o.set_local_position(at);
     o.set_local_euler(kAlongZ);
     kvx::ParticleEmitter& p = o.add<kvx::ParticleEmitter>();
@@ -237,6 +163,36 @@ void muzzle(kvx::Engine& engine, kvx::Object& root, Weapon which, const std::str
     flash.flash = engine.ref(p);
 }
 
+// In Weapon order: the look file, the prefix of its part names, its motions.
+struct WeaponLook {
+    std::string_view file;
+    std::string_view prefix;
+    void (*motions)(kvx::Object& root);
+};
+constexpr std::array<WeaponLook, 5> kLooks{{
+    {"gun", "Gun", gun_motions},
+    {"howitzer", "Howitzer", howitzer_motions},
+    {"rifle", "Rifle", rifle_motions},
+    {"minigun", "Minigun", minigun_motions},
+    {"shotgun", "Shotgun", shotgun_motions},
+}};
+
+// The weapon's parts from its file; when that fails, its line in the log and a bare rig, so the
+// weapon still fires (unseen) and nothing that holds it breaks.
+looks::LookFile weapon_parts(kvx::Engine& engine, const WeaponLook& look) {
+    looks::LookRead read = looks::load_look(look.file);
+    if (read) return std::move(*read.look);
+    engine.log().error(read.error);
+    looks::LookFile bare;
+    bare.plan = looks::Plan::Parts;
+    looks::LookPart rig;
+    rig.kind = looks::LookPart::Kind::Joint;
+    rig.name = std::string(look.prefix) + "Rig";
+    rig.parent = "root";
+    bare.parts.push_back(rig);
+    return bare;
+}
+
 }  // namespace
 
 const WeaponInfo& weapon_info(Weapon which) {
@@ -248,29 +204,13 @@ const WeaponInfo& weapon_info(Weapon which) {
 kvx::Object& build_weapon(kvx::Engine& engine, kvx::Object* parent, Weapon which,
                           const std::string& name) {
     kvx::Object& root = engine.create_object(name, parent);
+    const WeaponLook& look = kLooks[std::min(static_cast<size_t>(which), kLooks.size() - 1)];
+    const looks::LookFile parts = weapon_parts(engine, look);
     ModelKit kit(engine);
-    switch (which) {
-        case Weapon::Gun:
-            build_gun(kit, root);
-            muzzle(engine, root, which, "Gun", {0.0f, 0.05f, 0.17f});
-            break;
-        case Weapon::Howitzer:
-            build_howitzer(kit, root);
-            muzzle(engine, root, which, "Howitzer", {0.0f, 0.11f, 0.56f});
-            break;
-        case Weapon::Rifle:
-            build_rifle(kit, root);
-            muzzle(engine, root, which, "Rifle", {0.0f, 0.06f, 0.57f});
-            break;
-        case Weapon::Minigun:
-            build_minigun(kit, root);
-            muzzle(engine, root, which, "Minigun", {0.0f, 0.06f, 0.68f});
-            break;
-        case Weapon::Shotgun:
-            build_shotgun(kit, root);
-            muzzle(engine, root, which, "Shotgun", {0.0f, 0.06f, 0.67f});
-            break;
-    }
+    looks::build(kit, root, parts);
+    look.motions(root);
+    muzzle(engine, root, which, std::string(look.prefix) + "Muzzle",
+           parts.muzzle.value_or(Vec3(0.0f)));
     return root;
 }
 

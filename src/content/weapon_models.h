@@ -13,8 +13,8 @@ class Object;
 class ParticleEmitter;
 }  // namespace kvx
 
-// The five weapons as models: a few solids each, with their firing behaviour and the clips it
-// plays. They belong to no scene: the menu's display and aiming figure use them, and a level can
+// The five weapons as models: a few solids each (from assets/looks/<weapon>.look), with their
+// firing behaviour and the clips it plays. They belong to no scene: the menu's display and aiming figure use them, and a level can
 // put one in a soldier's hand.
 namespace content {
 
