@@ -1,0 +1,62 @@
+#include "scene_reload.h"
+
+#include <optional>
+
+#include "game_app.h"
+#include "localisation/Language.h"
+#include "localisation/LocalizationSupport.h"
+#include "localisation/string_table.h"
+#include "platform/core/engine.h"
+
+namespace kvx3 {
+
+namespace {
+
+// The string table read as the scenes' translation reads it; empty when it would load.
+std::string strings_problem() {
+    const std::string& dir = LocalizationSupport::resourcesDir;
+    const std::string& name = LocalizationSupport::StringsXMLPath();
+    const std::string path = text_resource_path(dir, name);
+    const std::optional<std::string> text = load_text_resource(dir, name);
+    if (!text) return path + ": cannot be read";
+    const std::optional<StringTableDocument> doc = StringTableDocument::parse(*text);
+    if (!doc) return path + ": not well-formed XML";
+    if (!doc->has_strings_element()) return path + ": no \"strings\" element";
+    if (!doc->language(LanguageName(LocalizationSupport::CurrentLanguage())) &&
+        !doc->language(LanguageName(Language::English)))
+        return path + ": neither the current language nor English";
+    return {};
+}
+
+// The first error line the log took from line `from` on.
+std::string first_error_since(const kvx::Log& log, size_t from) {
+    const auto& lines = log.lines();
+    for (size_t i = from; i < lines.size(); ++i)
+        if (lines[i].level == kvx::Log::Level::Error) return lines[i].text;
+    return "the scene cannot be entered";
+}
+
+}  // namespace
+
+SceneReload reload_scene(GameApp& app) {
+    kvx::Engine& engine = app.engine();
+    const int index = engine.active_scene_index();
+    const std::string scene = engine.active_scene_name();
+    if (index < 0) return {false, "No scene to reload"};
+    // A reload now would cancel the load on its way.
+    if (engine.loading()) return {false, "A scene is loading: reload once it is in"};
+    if (std::string problem = strings_problem(); !problem.empty()) {
+        engine.log().error(problem);
+        return {false, problem};
+    }
+    // The loader prepares first (reads and checks the level file) and replaces nothing if that
+    // fails.
+    const size_t before = engine.log().lines().size();
+    if (!engine.load_async(index)) return {false, first_error_since(engine.log(), before)};
+    // The scenes read the table only once a run: the new one now, before the new scene needs it.
+    LocalizationSupport::TryLoadStrings(engine);
+    engine.log().info("Reloading scene " + scene + " from its files");
+    return {true, "Reloaded " + scene};
+}
+
+}  // namespace kvx3
