@@ -87,7 +87,8 @@ TEST_F(SceneReloadTest, AFileThatFailsToReadGivesItsLineAndKeepsTheScene) {
          level_file().string() + ":12: cell_size must be a number of metres from 1 to 20"},
         {level_file(), "\nscene level1_s01\n", "\nscene level2_s01\n",
          level_file().string() + ": the file is for scene level2_s01, not level1_s01"},
-        {strings_file(), "<strings>", "<strings", strings_file().string() + ": not well-formed XML"},
+        {strings_file(), "<strings>", "<strings",
+         strings_file().string() + ": not well-formed XML"},
     };
     for (const Case& c : cases) {
         const std::string original = kvx::test::read_file(c.file.string());

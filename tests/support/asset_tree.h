@@ -49,8 +49,7 @@ inline bool edit_file(const std::filesystem::path& path, std::string_view from,
 // Level 1's first coin ("Coin_1", in the grid's top row) moved two cells west, where the maze
 // has a floor cell: 6 m along -x at the level's 3 m cells.
 inline bool move_level1_coin(const std::filesystem::path& tree) {
-    return edit_file(tree / "levels" / "level1_s01.lvl", "\n#.......#.#c#\n",
-                     "\n#.......#c#.#\n");
+    return edit_file(tree / "levels" / "level1_s01.lvl", "\n#.......#.#c#\n", "\n#.......#c#.#\n");
 }
 
 }  // namespace test_support
