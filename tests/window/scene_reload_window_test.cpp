@@ -15,9 +15,7 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(SceneReloadWindow, F5ReadsTheEditedLevelFileAndKeepsTheSceneOverABadOne) {
-    if (!window_test::xdotool_installed()) GTEST_SKIP() << "xdotool is not installed";
-    if (!window_test::TestDisplay::xvfb_installed() && !std::getenv("DISPLAY"))
-        GTEST_SKIP() << "Xvfb is not installed";
+    if (const char* why = window_test::cannot_drive_a_window()) GTEST_SKIP() << why;
     const window_test::DriverAllocationsIgnored ignored;
     (void)ignored;
     window_test::TestDisplay display;

@@ -14,10 +14,19 @@
 #include <string>
 #include <vector>
 
+#include "xvfb.h"
+
 namespace window_test {
 
 inline bool xdotool_installed() {
     return access("/usr/bin/xdotool", X_OK) == 0;
+}
+
+// Why a test that drives the window cannot run here (a test skips with it); null when it can.
+inline const char* cannot_drive_a_window() {
+    if (!xdotool_installed()) return "xdotool is not installed";
+    if (!TestDisplay::xvfb_installed() && !std::getenv("DISPLAY")) return "Xvfb is not installed";
+    return nullptr;
 }
 
 inline int shell(const std::string& command) {
