@@ -28,6 +28,11 @@ std::string strings_problem() {
     return {};
 }
 
+// The files every scene reads besides its own (the level file is its scene's own: the loader's
+// preparer reads it), each checked before a reload replaces anything.
+using FileCheck = std::string (*)();
+constexpr FileCheck kSharedFileChecks[] = {strings_problem};
+
 // The first error line the log took from line `from` on.
 std::string first_error_since(const kvx::Log& log, size_t from) {
     const auto& lines = log.lines();
@@ -45,9 +50,11 @@ SceneReload reload_scene(GameApp& app) {
     if (index < 0) return {false, "No scene to reload"};
     // A reload now would cancel the load on its way.
     if (engine.loading()) return {false, "A scene is loading: reload once it is in"};
-    if (std::string problem = strings_problem(); !problem.empty()) {
-        engine.log().error(problem);
-        return {false, problem};
+    for (FileCheck check : kSharedFileChecks) {
+        if (std::string problem = check(); !problem.empty()) {
+            engine.log().error(problem);
+            return {false, problem};
+        }
     }
     // The loader prepares first (reads and checks the level file) and replaces nothing if that
     // fails.
