@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 
 #include "game_app.h"
 #include "platform/core/engine.h"
@@ -44,7 +45,31 @@ size_t first_of_last(const List& list, size_t n) {
 
 }  // namespace
 
+void DevOverlay::set_reload_line(std::string line, bool failed) {
+    reload_line_ = std::move(line);
+    reload_failed_ = failed;
+    reload_shown_at_ = ImGui::GetCurrentContext() ? ImGui::GetTime() : 0.0;
+}
+
+void DevOverlay::draw_reload_line() {
+    if (reload_line_.empty()) return;
+    if (!reload_failed_ && ImGui::GetTime() - reload_shown_at_ > kReloadSeconds) {
+        reload_line_.clear();
+        return;
+    }
+    // Over everything, along the bottom edge: the line a level maker looks for after F5.
+    const ImVec2 display = ImGui::GetIO().DisplaySize;
+    const ImVec2 size = ImGui::CalcTextSize(reload_line_.c_str());
+    const ImVec2 at(8.0f, display.y - size.y - 12.0f);
+    ImDrawList* fg = ImGui::GetForegroundDrawList();
+    fg->AddRectFilled(ImVec2(at.x - 4.0f, at.y - 4.0f),
+                      ImVec2(at.x + size.x + 4.0f, at.y + size.y + 4.0f),
+                      reload_failed_ ? IM_COL32(150, 20, 20, 220) : IM_COL32(0, 0, 0, 160));
+    fg->AddText(at, IM_COL32(255, 255, 255, 255), reload_line_.c_str());
+}
+
 void DevOverlay::draw(GameApp& app) {
+    draw_reload_line();
     if (!visible_) return;
     ImGui::SetNextWindowPos(ImVec2(10, 10), ImGuiCond_FirstUseEver);
     ImGui::SetNextWindowSize(ImVec2(420, 600), ImGuiCond_FirstUseEver);
@@ -63,6 +88,7 @@ void DevOverlay::draw_time(GameApp& app) {
     ImGui::Text("Scene %d \"%s\"  frame %llu", engine.active_scene_index(),
                 engine.active_scene_name().c_str(),
                 static_cast<unsigned long long>(engine.time().frame_count));
+    ImGui::TextDisabled("F5 reloads the scene from %s", app.assets().folder().c_str());
     float scale = engine.time().time_scale;
     if (ImGui::SliderFloat("time scale", &scale, 0.0f, 4.0f, "%.2f")) engine.set_time_scale(scale);
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "content/scenes.h"
+#include "localisation/LocalizationSupport.h"
 #include "platform/store/data_dir.h"
 #include "platform/store/open_store.h"
 #include "platform/store/sqlite_store.h"
@@ -41,12 +42,15 @@ std::string system_user_name() {
 
 GameApp::GameApp(const AppOptions& options)
     : options_(options),
+      engine_(kvx::AssetRoot(options_.assets_dir)),
       data_dir_(choose_data_dir(options_, engine_.log())),
-      sample_pool_(&engine_.log(), kvx::default_sounds_dir(),
+      sample_pool_(&engine_.log(), assets().dir("sounds") + "/",
                    data_dir_ == ":memory:" ? std::string() : data_dir_),
-      audio_clips_(&engine_.log(), {kvx::default_music_dir(), kvx::default_sounds_dir()}) {
+      audio_clips_(&engine_.log(), {assets().dir("music") + "/", assets().dir("sounds") + "/"}) {
     if (options_.fps <= 0) options_.fps = 60;
     reset_game_statics();
+    // The string tables come from the same tree as everything else.
+    LocalizationSupport::resourcesDir = assets().dir("strings");
     engine_.log().set_stderr(options_.log_to_stderr);
     engine_.random().seed(options_.seed);
     engine_.screen_width = options_.screen_width;
@@ -95,7 +99,7 @@ GameApp::GameApp(const AppOptions& options)
             engine_.log(), options_.audio_device.empty() ? nullptr : options_.audio_device.c_str());
         if (audio_device_) {
             openal_pool_ = std::make_unique<kvx::OpenAlSamplePool>(
-                *audio_device_, &engine_.log(), kvx::default_sounds_dir(),
+                *audio_device_, &engine_.log(), assets().dir("sounds") + "/",
                 data_dir_ == ":memory:" ? std::string() : data_dir_);
             audio_output_ = std::make_unique<kvx::OpenAlAudioOutput>(*audio_device_);
             engine_.services().sample_pool = openal_pool_.get();

@@ -31,6 +31,9 @@ struct AppOptions {
     std::string data_dir;  // empty: the default data folder; ":memory:" keeps nothing
     // --remote-config: the remote values to serve (empty: the data folder's own file).
     std::string remote_config;
+    // --assets: the asset tree to read levels, strings, sounds and pictures from (empty: the
+    // built-in one).
+    std::string assets_dir;
     uint64_t seed = 0;
     int fps = 60;
     int screen_width = 1280;
@@ -62,6 +65,8 @@ public:
     void seconds(double s);
 
     kvx::Engine& engine() { return engine_; }
+    // The asset tree of this run (the engine's).
+    const kvx::AssetRoot& assets() const { return engine_.assets(); }
     kvx::Store& store() { return *store_; }
     kvx::RecordingAnalytics& analytics() { return *analytics_; }
     kvx::AnalyticsPlatform& analytics_platform() { return *analytics_; }

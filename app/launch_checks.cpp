@@ -2,7 +2,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
+#include "platform/core/asset_root.h"
 #include "platform/core/file_read.h"
 #include "platform/store/data_dir.h"
 
@@ -21,6 +24,28 @@ bool claim_data_folder(const AppOptions& app, kvx::DataLock& lock, std::string& 
     if (lock.take(dir, why) != kvx::DataLock::Outcome::in_use) return true;
     line = folder_in_use_line(dir);
     return false;
+}
+
+bool check_asset_tree(const AppOptions& app, std::string& line) {
+    if (app.assets_dir.empty()) return true;
+    const kvx::AssetRoot root(app.assets_dir);
+    const std::string start = "kvx3: cannot use --assets " + app.assets_dir + ": ";
+    std::error_code ec;
+    if (!std::filesystem::exists(root.folder(), ec)) {
+        line = start + std::strerror(ENOENT);
+        return false;
+    }
+    if (!std::filesystem::is_directory(root.folder(), ec)) {
+        line = start + "not a folder";
+        return false;
+    }
+    for (std::string_view kind : kAssetFolders) {
+        if (!std::filesystem::is_directory(root.dir(kind), ec)) {
+            line = start + "it has no " + std::string(kind) + " folder";
+            return false;
+        }
+    }
+    return true;
 }
 
 bool read_script(const std::string& path, std::istringstream& into, std::string& line) {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 #include <string>
+#include <string_view>
 
 #include "game_app.h"
 #include "platform/store/data_lock.h"
@@ -19,6 +20,14 @@ inline constexpr const char* kAlreadyRunningText =
 // anything is written in it. False with the line for stderr when another game holds it; a
 // folder in memory, or one that cannot be locked, passes (the store reports its own trouble).
 bool claim_data_folder(const AppOptions& app, kvx::DataLock& lock, std::string& line);
+
+// The folders of the asset tree that the game reads from; another tree (--assets) must have
+// every one of them.
+inline constexpr std::string_view kAssetFolders[] = {
+    "fonts", "levels", "looks", "music", "sounds", "sprites", "strings", "textures", "themes", "ui"};
+// Checks the tree --assets names (the built-in one is not checked). False with the line for
+// stderr when it is missing, not a folder, or lacks one of kAssetFolders.
+bool check_asset_tree(const AppOptions& app, std::string& line);
 
 // Reads a scenario file whole. False with the line for stderr when it is missing, a folder or
 // unreadable.

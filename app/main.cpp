@@ -72,6 +72,10 @@ int main(int argc, char** argv) {
         case kvx3::CommandLine::Action::Run:
             break;
     }
+    if (std::string line; !kvx3::check_asset_tree(cl.app, line)) {
+        std::cerr << line << '\n';
+        return kvx3::kUsageStatus;
+    }
     if (cl.headless) return run_script(cl, cl.script);
     return kvx3::run_windowed_game(cl, std::cout, std::cerr, kCrashHandlers);
 }

@@ -75,7 +75,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
             if (!flag_only()) return fail(opt + " takes no value" + kSeeHelp);
             cl.headless = true;
         } else if (name == "--script" || name == "--data-dir" || name == "--remote-config" ||
-                   name == "--seed" || name == "--fps" || name == "--screen") {
+                   name == "--assets" || name == "--seed" || name == "--fps" ||
+                   name == "--screen") {
             if (!take_value() || value.empty())
                 return fail("option " + opt + " needs a value" + kSeeHelp);
             if (name == "--script") {
@@ -84,6 +85,8 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
                 cl.app.data_dir = value;
             } else if (name == "--remote-config") {
                 cl.app.remote_config = value;
+            } else if (name == "--assets") {
+                cl.app.assets_dir = value;
             } else if (name == "--seed") {
                 if (!parse_whole(value, cl.app.seed))
                     return fail("bad number for --seed: " + value + kSeeHelp);
@@ -108,8 +111,9 @@ ParseResult parse_command_line(const std::vector<std::string>& args) {
 std::string usage_text() {
     return "usage: kvx3 [options]\n"
            "\n"
-           "Without --headless the game opens its window (F1 developer overlay, F11\n"
-           "fullscreen); with --script as well, the scenario runs in the window.\n"
+           "Without --headless the game opens its window (F1 developer overlay, F5 reload\n"
+           "the scene from its files, F11 fullscreen); with --script as well, the scenario\n"
+           "runs in the window.\n"
            "\n"
            "  --headless            run with no window, driven by --script\n"
            "  --script FILE|-       scenario to run (- reads standard input)\n"
@@ -119,6 +123,8 @@ std::string usage_text() {
            "  --fps N               frames per second of the fixed frame length (default 60)\n"
            "  --screen WxH          virtual screen size in pixels (default 1280x720)\n"
            "  --remote-config FILE  remote configuration values to serve\n"
+           "  --assets DIR          asset tree to read levels, strings, sounds and pictures\n"
+           "                        from (default: the built-in one)\n"
            "  --help                this text\n"
            "  --version             the game's version\n"
            "\n"

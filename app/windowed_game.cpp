@@ -33,6 +33,7 @@
 #include "platform/window/message_box.h"
 #include "platform/window/window.h"
 #include "scenario_runner.h"
+#include "scene_reload.h"
 
 namespace kvx3 {
 
@@ -44,14 +45,11 @@ double seconds_since(Clock::time_point start) {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
-std::string asset_dir(const char* name) {
-    return std::string(KVX3_ASSETS_DIR) + "/" + name;
-}
-
 // The game's two renderers: the scene as its main camera sees it, then the interface over it.
 class GameDrawing {
 public:
-    GameDrawing() : scene_(asset_dir("textures")), ui_(asset_dir("sprites"), asset_dir("fonts")) {}
+    explicit GameDrawing(const kvx::AssetRoot& assets)
+        : scene_(assets.dir("textures")), ui_(assets.dir("sprites"), assets.dir("fonts")) {}
 
     bool init(std::string* error) { return scene_.init(error) && ui_.init(error); }
     // Into the framebuffer bound now.
@@ -77,7 +75,8 @@ public:
         : app_(app),
           window_(window),
           interactive_(interactive),
-          base_render_(app.engine().render) {}
+          base_render_(app.engine().render),
+          drawing_(app.assets()) {}
 
     ~WindowedGame() {
         // The engine outlives this run: take the drawing back out of its frame.
@@ -112,10 +111,14 @@ public:
                 if (typed_into_panel(e)) return kvx::EventPump::Taken{true, false};
                 return imgui_input_->process(e);
             };
-            pump_.on_other_key = [this](SDL_Keycode key) {
-                if (key == SDLK_F1) overlay_.toggle();
-            };
         }
+        pump_.on_other_key = [this](SDL_Keycode key) {
+            if (key == SDLK_F1 && imgui_) overlay_.toggle();
+#ifndef __EMSCRIPTEN__
+            // The page's files cannot change, and F5 is the browser's own key there.
+            if (key == SDLK_F5) reload_scene();
+#endif
+        };
         return true;
     }
 
@@ -187,6 +190,13 @@ public:
     }
 
 private:
+    // F5: the scene again from its files (also between a script's commands); the outcome shows
+    // along the bottom of the screen.
+    void reload_scene() {
+        const SceneReload reload = kvx3::reload_scene(app_);
+        overlay_.set_reload_line(reload.line, !reload.started);
+    }
+
     // The sign-in dialog's name field takes the typing: letters, Backspace (not the back key
     // then) and Return for its Sign in button.
     bool typed_into_panel(const SDL_Event& e) {
@@ -385,7 +395,7 @@ bool write_offscreen_screenshot(GameApp& app, const std::string& path, std::stri
         return false;
     }
     gl->bind();
-    GameDrawing drawing;
+    GameDrawing drawing(app.assets());
     if (!drawing.init(&why)) {
         error = "cannot draw the picture: " + why;
         return false;

@@ -92,7 +92,7 @@ Figure build(ModelKit& kit, kvx::Object& root, const LookFile& look) {
 }
 
 LookFile look_or_plain(ModelKit& kit, std::string_view look) {
-    LookRead read = load_look(look);
+    LookRead read = load_look(kit.engine().assets(), look);
     if (read) return std::move(*read.look);
     kit.engine().log().error(read.error);
     return {};

@@ -400,12 +400,11 @@ DataFileResult parse_data_file(std::string_view text, std::string_view file_name
 }
 
 DataFileResult read_data_file(const std::string& path, std::span<const DataKind> kinds) {
-    const size_t slash = path.find_last_of('/');
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // The whole path in the error: with --assets the same name is in more than one tree.
     const kvx::FileBytes read = kvx::read_file_bytes(path, MaxFileBytes);
     if (read.fault == kvx::FileFault::too_large || read.ok())
-        return parse_data_file(read.bytes, name, kinds);
-    return {std::nullopt, name + ": " + read.reason, 0};
+        return parse_data_file(read.bytes, path, kinds);
+    return {std::nullopt, path + ": " + read.reason, 0};
 }
 
 }  // namespace content

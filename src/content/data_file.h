@@ -100,7 +100,7 @@ struct DataFileResult {
 // Never throws: a bad text gives an error and no lines.
 DataFileResult parse_data_file(std::string_view text, std::string_view file_name,
                                std::span<const DataKind> kinds);
-// Reads `path`; errors name the file by its last part ("menu.layout:12: ...").
+// Reads `path`; errors name the file by the path given ("PATH/menu.layout:12: ...").
 DataFileResult read_data_file(const std::string& path, std::span<const DataKind> kinds);
 
 // The value parsers the reader uses, for formats that take a value in a text parameter.

@@ -111,7 +111,7 @@ uint32_t cell_hash(int column, int row, uint32_t salt) {
 class LevelLook {
 public:
     LevelLook(kvx::Engine& engine, const LevelFile& level) : e_(engine), level_(level) {
-        ThemeLookRead read = load_theme_look(level.theme);
+        ThemeLookRead read = load_theme_look(engine.assets(), level.theme);
         if (!read.error.empty()) e_.log().error(read.error);
         theme_ = std::move(read.look);
     }

@@ -13,6 +13,7 @@
 #include "content/ui_buttons.h"
 #include "content/ui_layout_level.h"
 #include "localisation/localisation_objects.h"
+#include "platform/core/asset_root.h"
 #include "platform/core/engine.h"
 #include "platform/render/camera_shake.h"
 #include "platform/ui/button.h"
@@ -125,7 +126,7 @@ bool prepare_level(kvx::Engine& e, int level_id, const std::string& path, Prepar
 }  // namespace
 
 std::string default_levels_dir() {
-    return std::string(KVX3_ASSETS_DIR) + "/levels/";
+    return kvx::AssetRoot().dir("levels") + "/";
 }
 
 void build_level_scene(kvx::Engine& e, int level_id, const LevelFile& level) {

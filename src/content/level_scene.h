@@ -11,7 +11,7 @@ namespace content {
 
 struct LevelFile;
 
-// assets/levels/ of the source tree, with the trailing slash.
+// The built-in tree's levels folder, with the trailing slash (a run reads its own tree's).
 std::string default_levels_dir();
 
 // Registers level `level_id` (1 to 32) with a preparer that reads and checks

@@ -375,12 +375,12 @@ LookRead from(DataFileResult read) {
 
 }  // namespace
 
-std::string look_file_path(std::string_view name) {
-    return std::string(KVX3_ASSETS_DIR) + "/looks/" + std::string(name) + ".look";
+std::string look_file_path(const kvx::AssetRoot& assets, std::string_view name) {
+    return assets.dir("looks") + "/" + std::string(name) + ".look";
 }
 
-LookRead load_look(std::string_view name) {
-    return from(read_data_file(look_file_path(name), kKinds));
+LookRead load_look(const kvx::AssetRoot& assets, std::string_view name) {
+    return from(read_data_file(look_file_path(assets, name), kKinds));
 }
 
 LookRead parse_look(std::string_view text, std::string_view file_name) {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "content/character_bodies.h"
+#include "platform/core/asset_root.h"
 
 // A figure's look as its file in assets/looks/ gives it (assets/looks/README.md has the format):
 // the body plan and its sizes and colours, how it moves, and the extra parts in the order they
@@ -49,9 +50,9 @@ struct LookRead {
 };
 
 // The one place a look's file is found: <assets>/looks/<name>.look ("kivexr", "mug", ...).
-std::string look_file_path(std::string_view name);
+std::string look_file_path(const kvx::AssetRoot& assets, std::string_view name);
 // Reads the look's file afresh, so an edited file shows on the next figure built.
-LookRead load_look(std::string_view name);
+LookRead load_look(const kvx::AssetRoot& assets, std::string_view name);
 // Reads a look from its text; file_name only labels the error line.
 LookRead parse_look(std::string_view text, std::string_view file_name);
 

@@ -145,12 +145,12 @@ MenuBackdropRead from(DataFileResult read) {
 
 }  // namespace
 
-std::string menu_backdrop_path() {
-    return std::string(KVX3_ASSETS_DIR) + "/themes/menu.backdrop";
+std::string menu_backdrop_path(const kvx::AssetRoot& assets) {
+    return assets.dir("themes") + "/menu.backdrop";
 }
 
-MenuBackdropRead load_menu_backdrop() {
-    return from(read_data_file(menu_backdrop_path(), kKinds));
+MenuBackdropRead load_menu_backdrop(const kvx::AssetRoot& assets) {
+    return from(read_data_file(menu_backdrop_path(assets), kKinds));
 }
 
 MenuBackdropRead parse_menu_backdrop(std::string_view text, std::string_view file_name) {

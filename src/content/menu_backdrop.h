@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "content/level_file.h"
+#include "platform/core/asset_root.h"
 #include "platform/core/math.h"
 
 // The menu's backdrop as its file, assets/themes/menu.backdrop, gives it (assets/themes/README.md
@@ -59,9 +60,9 @@ struct MenuBackdropRead {
 };
 
 // The one place the backdrop's file is found: <assets>/themes/menu.backdrop.
-std::string menu_backdrop_path();
+std::string menu_backdrop_path(const kvx::AssetRoot& assets);
 // Reads the file afresh, so an edited backdrop shows the next time the menu is built.
-MenuBackdropRead load_menu_backdrop();
+MenuBackdropRead load_menu_backdrop(const kvx::AssetRoot& assets);
 // Reads a backdrop from its text; file_name only labels the error line.
 MenuBackdropRead parse_menu_backdrop(std::string_view text, std::string_view file_name);
 

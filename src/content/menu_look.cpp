@@ -68,7 +68,7 @@ void flower(kvx::Engine& e, Object& parent, int n, const Vec3& at, const Vec4& p
 }
 
 ThemeLook menu_theme(kvx::Engine& e, LevelTheme theme) {
-    ThemeLookRead read = load_theme_look(theme);
+    ThemeLookRead read = load_theme_look(e.assets(), theme);
     if (!read.error.empty()) e.log().error(read.error);
     return std::move(read.look);
 }
@@ -93,7 +93,7 @@ void place_camera(kvx::Engine& e) {
 }  // namespace
 
 void build_menu_look(kvx::Engine& e) {
-    MenuBackdropRead read = load_menu_backdrop();
+    MenuBackdropRead read = load_menu_backdrop(e.assets());
     if (!read.error.empty()) e.log().error(read.error);
     const MenuBackdrop& b = read.backdrop;
     const ThemeLook lawn = menu_theme(e, b.lawn);

@@ -19,7 +19,8 @@
 void register_scenes(kvx::Engine& engine) {
     engine.scenes().add(progress::MenuSceneId, progress::scene_name(progress::MenuSceneId),
                         content::build_menu_scene);
-    content::register_level_scenes(engine, content::default_levels_dir());
+    // Level files come from the engine's asset tree (the built-in one unless told otherwise).
+    content::register_level_scenes(engine, engine.assets().dir("levels") + "/");
 }
 
 void reset_game_statics() {

@@ -112,23 +112,16 @@ ThemeLookRead from(DataFileResult read) {
 
 }  // namespace
 
-std::string theme_file_path(LevelTheme theme) {
-    return std::string(KVX3_ASSETS_DIR) + "/themes/" + std::string(theme_name(theme)) + ".theme";
+std::string theme_file_path(const kvx::AssetRoot& assets, LevelTheme theme) {
+    return assets.dir("themes") + "/" + std::string(theme_name(theme)) + ".theme";
 }
 
-ThemeLookRead load_theme_look(LevelTheme theme) {
-    return from(read_data_file(theme_file_path(theme), kKinds));
+ThemeLookRead load_theme_look(const kvx::AssetRoot& assets, LevelTheme theme) {
+    return from(read_data_file(theme_file_path(assets, theme), kKinds));
 }
 
 ThemeLookRead parse_theme_look(std::string_view text, std::string_view file_name) {
     return from(parse_data_file(text, file_name, kKinds));
-}
-
-const ThemeLook& theme_look(LevelTheme theme) {
-    static std::array<ThemeLook, 4> last;
-    ThemeLook& look = last[static_cast<size_t>(theme)];
-    look = load_theme_look(theme).look;
-    return look;
 }
 
 }  // namespace content

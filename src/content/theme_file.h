@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "content/level_file.h"
+#include "platform/core/asset_root.h"
 #include "platform/core/math.h"
 
 // The look of a level theme, read from its file in assets/themes/ (assets/themes/README.md has
@@ -41,14 +42,10 @@ struct ThemeLookRead {
 };
 
 // The one place a theme's file is found: <assets>/themes/<theme>.theme.
-std::string theme_file_path(LevelTheme theme);
+std::string theme_file_path(const kvx::AssetRoot& assets, LevelTheme theme);
 // Reads the theme's file afresh, so an edited file shows on the next level built.
-ThemeLookRead load_theme_look(LevelTheme theme);
+ThemeLookRead load_theme_look(const kvx::AssetRoot& assets, LevelTheme theme);
 // Reads a theme from its text; file_name only labels the error line.
 ThemeLookRead parse_theme_look(std::string_view text, std::string_view file_name);
-
-// The theme's look as last read (the fallback when its file fails); stays valid until the next
-// call for the same theme.
-const ThemeLook& theme_look(LevelTheme theme);
 
 }  // namespace content

@@ -124,13 +124,17 @@ std::string bind_read(kvx::Engine& engine, GUI_Controller& hub, const DataFileRe
 
 }  // namespace
 
-std::string ui_buttons_path(std::string_view name) {
-    return std::string(KVX3_ASSETS_DIR) + "/ui/" + std::string(name) + ".buttons";
+std::string ui_buttons_path(const kvx::AssetRoot& assets, std::string_view name) {
+    return assets.dir("ui") + "/" + std::string(name) + ".buttons";
+}
+
+std::string read_buttons_problem(const kvx::AssetRoot& assets, std::string_view name) {
+    return read_data_file(ui_buttons_path(assets, name), Kinds).error;
 }
 
 void bind_scene_buttons(kvx::Engine& engine, GUI_Controller& hub, std::string_view name) {
     const std::string error =
-        bind_read(engine, hub, read_data_file(ui_buttons_path(name), Kinds));
+        bind_read(engine, hub, read_data_file(ui_buttons_path(engine.assets(), name), Kinds));
     if (!error.empty()) engine.log().error(error);
 }
 

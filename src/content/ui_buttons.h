@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include "platform/core/asset_root.h"
 
 namespace kvx {
 class Engine;
@@ -14,7 +15,10 @@ class GUI_Controller;
 namespace content {
 
 // The one place a scene's button list is found: "<assets>/ui/<name>.buttons".
-std::string ui_buttons_path(std::string_view name);
+std::string ui_buttons_path(const kvx::AssetRoot& assets, std::string_view name);
+// The list's read error ("FILE:LINE: problem"), empty when it reads; what a scene checks when it
+// wires the list (its buttons, the operations named) is not looked at.
+std::string read_buttons_problem(const kvx::AssetRoot& assets, std::string_view name);
 
 // Wires the buttons the scene has made. A list that cannot be read is left out whole with its
 // one-line error in the developer log (the scene's buttons then do nothing); a line for a button

@@ -198,22 +198,22 @@ UiLayoutResult from(const DataFileResult& read) {
 
 }  // namespace
 
-std::string ui_layout_path(std::string_view name) {
-    return std::string(KVX3_ASSETS_DIR) + "/ui/" + std::string(name) + ".layout";
+std::string ui_layout_path(const kvx::AssetRoot& assets, std::string_view name) {
+    return assets.dir("ui") + "/" + std::string(name) + ".layout";
 }
 
 UiLayoutResult parse_ui_layout(std::string_view text, std::string_view file_name) {
     return from(parse_data_file(text, file_name, Kinds));
 }
 
-UiLayoutResult read_ui_layout(std::string_view name) {
-    return from(read_data_file(ui_layout_path(name), Kinds));
+UiLayoutResult read_ui_layout(const kvx::AssetRoot& assets, std::string_view name) {
+    return from(read_data_file(ui_layout_path(assets, name), Kinds));
 }
 
 UiLayout load_scene_layout(kvx::Engine& engine, std::string_view name) {
     UiLayout out;
     for (std::string_view file : {std::string_view("shared"), name}) {
-        UiLayoutResult read = read_ui_layout(file);
+        UiLayoutResult read = read_ui_layout(engine.assets(), file);
         if (!read) {
             engine.log().error(read.error);
             continue;

@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "content/ui_layout.h"
+#include "platform/core/asset_root.h"
 
 namespace kvx {
 class Engine;
@@ -14,7 +15,7 @@ class Engine;
 namespace content {
 
 // The one place a layout's file is found: "<assets>/ui/<name>.layout".
-std::string ui_layout_path(std::string_view name);
+std::string ui_layout_path(const kvx::AssetRoot& assets, std::string_view name);
 
 struct UiLayoutResult {
     std::optional<UiLayout> layout;
@@ -23,7 +24,7 @@ struct UiLayoutResult {
 };
 
 UiLayoutResult parse_ui_layout(std::string_view text, std::string_view file_name);
-UiLayoutResult read_ui_layout(std::string_view name);
+UiLayoutResult read_ui_layout(const kvx::AssetRoot& assets, std::string_view name);
 
 // The shared pieces ("shared") followed by the scene's own file. A file that cannot be read is
 // left out whole with its one-line error in the developer log: the scene still works, its objects

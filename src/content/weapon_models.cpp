@@ -180,7 +180,7 @@ constexpr std::array<WeaponLook, 5> kLooks{{
 // The weapon's parts from its file; when that fails, its line in the log and a bare rig, so the
 // weapon still fires (unseen) and nothing that holds it breaks.
 looks::LookFile weapon_parts(kvx::Engine& engine, const WeaponLook& look) {
-    looks::LookRead read = looks::load_look(look.file);
+    looks::LookRead read = looks::load_look(engine.assets(), look.file);
     if (read) return std::move(*read.look);
     engine.log().error(read.error);
     looks::LookFile bare;

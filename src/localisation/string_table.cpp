@@ -6,6 +6,7 @@
 #include <climits>
 #include <utility>
 
+#include "platform/core/asset_root.h"
 #include "platform/core/file_read.h"
 
 namespace {
@@ -159,9 +160,5 @@ std::optional<std::string> load_text_resource(const std::string& dir, std::strin
 }
 
 std::string default_text_resources_dir() {
-#ifdef KVX3_ASSETS_DIR
-    return std::string(KVX3_ASSETS_DIR) + "/strings";
-#else
-    return "assets/strings";
-#endif
+    return kvx::AssetRoot().dir("strings");
 }

@@ -52,5 +52,5 @@ std::string text_resource_path(const std::string& dir, std::string_view name);
 // The resource's whole text; nullopt when the name is refused or the file cannot be read.
 std::optional<std::string> load_text_resource(const std::string& dir, std::string_view name);
 
-// The folder text resources are read from.
+// The built-in tree's folder of text resources (a run reads its own tree's "strings").
 std::string default_text_resources_dir();

@@ -14,6 +14,7 @@
 #include <sqlite3.h>
 
 #include "store/temp_dir.h"
+#include "support/asset_tree.h"
 
 namespace {
 
@@ -166,6 +167,42 @@ TEST(Main, ASecondGameOnTheSameDataFolderStopsAtOnce) {
     // The folder is free again once the first game has ended.
     Result third = run_kvx3(args, "<<'EOF'\nstart\nexpect store SaveTotalScore 57\nEOF");
     EXPECT_EQ(third.status, 0) << third.output;
+}
+
+// --assets: another tree is checked before anything runs, then read in place of the built-in one.
+TEST(Main, AnAssetTreeThatCannotServeExitsTwoWithOneLine) {
+    kvx::test::TempDir folder;
+    kvx::test::write_file(folder.file("a-file"), "not a folder");
+    std::filesystem::create_directories(folder.file("empty"));
+    const std::string script = " --headless --data-dir :memory: --script -";
+    const std::pair<std::string, std::string> cases[] = {
+        {folder.file("missing"), "No such file or directory"},
+        {folder.file("a-file"), "not a folder"},
+        {folder.file("empty"), "it has no fonts folder"},
+    };
+    for (const auto& [dir, why] : cases) {
+        Result r = run_kvx3("--assets " + dir + script, "2>&1 >/dev/null <<'EOF'\nstart\nEOF");
+        EXPECT_EQ(r.status, 2) << dir;
+        EXPECT_EQ(r.output, "kvx3: cannot use --assets " + dir + ": " + why + "\n");
+    }
+}
+
+// Level 1 run from a copy of the tree whose level file has its first coin moved two cells west:
+// the scene is built from the copy, the shipped file is left as it is.
+TEST(Main, ALevelIsBuiltFromTheAssetTreeGiven) {
+    kvx::test::TempDir folder;
+    ASSERT_TRUE(test_support::make_asset_tree(folder.path()));
+    ASSERT_TRUE(test_support::move_level1_coin(folder.path()));
+    const std::string script = " --headless --data-dir :memory: --script - 2>&1 <<'EOF'\n"
+                               "load 1\nframes 2\ndump @Coin_1\nEOF\n";
+    Result shipped = run_kvx3(script.substr(1), "");
+    Result edited = run_kvx3("--assets " + folder.path() + script, "");
+    ASSERT_EQ(shipped.status, 0) << shipped.output;
+    ASSERT_EQ(edited.status, 0) << edited.output;
+    EXPECT_NE(shipped.output.find("\"position\":[34.5,0,34.5]"), std::string::npos)
+        << shipped.output;
+    EXPECT_NE(edited.output.find("\"position\":[28.5,0,34.5]"), std::string::npos)
+        << edited.output;
 }
 
 }  // namespace

@@ -27,7 +27,8 @@ TEST(Options, DefaultsRunTheWindowedGame) {
 TEST(Options, EveryOptionIsStored) {
     auto r = parse_command_line({"--headless", "--script", "a.scn", "--data-dir",
                                  ":memory:", "--seed", "18446744073709551615", "--fps", "30",
-                                 "--screen", "800x600", "--remote-config", "rc.json"});
+                                 "--screen", "800x600", "--remote-config", "rc.json",
+                                 "--assets", "my-assets"});
     ASSERT_TRUE(r.ok()) << r.error;
     const CommandLine& cl = r.command_line;
     EXPECT_TRUE(cl.headless);
@@ -38,6 +39,7 @@ TEST(Options, EveryOptionIsStored) {
     EXPECT_EQ(cl.app.screen_width, 800);
     EXPECT_EQ(cl.app.screen_height, 600);
     EXPECT_EQ(cl.app.remote_config, "rc.json");
+    EXPECT_EQ(cl.app.assets_dir, "my-assets");
 }
 
 TEST(Options, ValuesMayFollowAnEqualsSign) {
@@ -76,6 +78,7 @@ TEST(Options, BadCommandLinesGiveOneClearLine) {
         {{"--script="}, "kvx3: option --script needs a value (see --help)"},
         {{"--data-dir"}, "kvx3: option --data-dir needs a value (see --help)"},
         {{"--remote-config"}, "kvx3: option --remote-config needs a value (see --help)"},
+        {{"--assets"}, "kvx3: option --assets needs a value (see --help)"},
         {{"--seed"}, "kvx3: option --seed needs a value (see --help)"},
         {{"--seed", "abc"}, "kvx3: bad number for --seed: abc (see --help)"},
         {{"--seed", "-1"}, "kvx3: bad number for --seed: -1 (see --help)"},
@@ -103,7 +106,7 @@ TEST(Options, BadCommandLinesGiveOneClearLine) {
 TEST(Options, UsageNamesEveryOption) {
     const std::string usage = kvx3::usage_text();
     for (const char* opt : {"--headless", "--script", "--data-dir", "--seed", "--fps", "--screen",
-                            "--remote-config", "--help", "--version"})
+                            "--remote-config", "--assets", "--help", "--version"})
         EXPECT_NE(usage.find(opt), std::string::npos) << opt;
 }
 

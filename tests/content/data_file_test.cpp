@@ -108,7 +108,7 @@ TEST(DataFile, RefusesBadLinesWithOneLineNamingIt) {
 TEST(DataFile, AMissingFileIsAnErrorNamingIt) {
     const auto read = content::read_data_file("/nonexistent/dir/menu.layout", Kinds);
     EXPECT_FALSE(read.file);
-    EXPECT_EQ(read.error, "menu.layout: not found");
+    EXPECT_EQ(read.error, "/nonexistent/dir/menu.layout: not found");
 }
 
 }  // namespace

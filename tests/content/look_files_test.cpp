@@ -19,11 +19,11 @@ using content::LevelTheme;
 TEST(LookFiles, EveryShippedThemeReads) {
     for (LevelTheme theme :
          {LevelTheme::Spring, LevelTheme::Summer, LevelTheme::Autumn, LevelTheme::Cemetery}) {
-        const content::ThemeLookRead read = content::load_theme_look(theme);
-        EXPECT_EQ(read.error, "") << content::theme_file_path(theme);
+        const content::ThemeLookRead read = content::load_theme_look(kvx::AssetRoot(), theme);
+        EXPECT_EQ(read.error, "") << content::theme_file_path(kvx::AssetRoot(), theme);
         EXPECT_FALSE(read.look.path_texture.empty());
     }
-    const content::MenuBackdropRead backdrop = content::load_menu_backdrop();
+    const content::MenuBackdropRead backdrop = content::load_menu_backdrop(kvx::AssetRoot());
     EXPECT_EQ(backdrop.error, "");
     EXPECT_FALSE(backdrop.backdrop.hedges.empty());
 }
@@ -97,11 +97,11 @@ TEST(LookFiles, BadThemesGiveTheirLineAndThePlainFallback) {
 TEST(LookFiles, EveryShippedLookReads) {
     for (content::CharacterModel m : content::AllCharacterModels) {
         const std::string_view id = content::looks::look_id(m);
-        EXPECT_EQ(content::looks::load_look(id).error, "") << id;
+        EXPECT_EQ(content::looks::load_look(kvx::AssetRoot(), id).error, "") << id;
     }
     for (const char* id : {"elephant", "reporter", "arthur", "soldier", "gun", "howitzer", "rifle",
                            "minigun", "shotgun"})
-        EXPECT_EQ(content::looks::load_look(id).error, "") << id;
+        EXPECT_EQ(content::looks::load_look(kvx::AssetRoot(), id).error, "") << id;
 }
 
 // A part hangs on an earlier one, a pair mirrors its turn, and the joint keeps its own turn.

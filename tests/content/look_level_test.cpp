@@ -158,7 +158,7 @@ TEST_F(LevelLookTest, EveryShippedLevelIsDressedByItsTheme) {
             content::default_levels_dir() + progress::scene_name(id) + ".lvl");
         ASSERT_TRUE(read);
         const content::LevelFile& level = *read.level;
-        const content::ThemeLook& theme = content::theme_look(level.theme);
+        const content::ThemeLook theme = content::load_theme_look(kvx::AssetRoot(), level.theme).look;
 
         kvx::Shape* floor = object("Floor").get<kvx::Shape>();
         ASSERT_NE(floor, nullptr);

@@ -73,7 +73,7 @@ TEST_F(UiButtonsTest, ShippedListsRead) {
             EXPECT_NE(line.level, kvx::Log::Level::Error) << line.text;
     }
     content::bind_scene_buttons(engine, hub, "no_such_scene");
-    EXPECT_TRUE(engine.log().contains("no_such_scene.buttons: not found"));
+    EXPECT_TRUE(engine.log().contains(kvx::AssetRoot().dir("ui") + "/no_such_scene.buttons: not found"));
 }
 
 }  // namespace

@@ -20,14 +20,14 @@ const UiElement* named(const content::UiLayout& l, const std::string& name) {
 
 TEST(UiLayoutFile, ShippedFilesReadWhole) {
     for (const char* name : {"shared", "menu", "level"}) {
-        const content::UiLayoutResult read = content::read_ui_layout(name);
+        const content::UiLayoutResult read = content::read_ui_layout(kvx::AssetRoot(), name);
         ASSERT_TRUE(read) << read.error;
         std::set<std::string> names;
         for (const UiElement& e : *read.layout)
             EXPECT_TRUE(names.insert(e.name).second) << name << " lays " << e.name << " out twice";
     }
     // The generated parts: all 32 level buttons with their stars, every character's captions.
-    const content::UiLayout menu = *content::read_ui_layout("menu").layout;
+    const content::UiLayout menu = *content::read_ui_layout(kvx::AssetRoot(), "menu").layout;
     EXPECT_NE(named(menu, "button_level_8s04_Star3"), nullptr);
     EXPECT_NE(named(menu, "Button_Season4_Previous"), nullptr);
     EXPECT_EQ(named(menu, "Button_Season4_Next"), nullptr);
@@ -99,7 +99,7 @@ TEST(UiLayoutFile, RefusesMistakesWhole) {
 TEST(UiLayoutFile, AMissingFileIsLoggedAndLeftOut) {
     kvx::Engine engine;
     const content::UiLayout l = content::load_scene_layout(engine, "no_such_screen");
-    EXPECT_TRUE(engine.log().contains("no_such_screen.layout: not found"));
+    EXPECT_TRUE(engine.log().contains(kvx::AssetRoot().dir("ui") + "/no_such_screen.layout: not found"));
     // The shared pieces still come.
     EXPECT_NE(named(l, "LoadingScreen"), nullptr);
 }

@@ -154,7 +154,7 @@ TEST_F(LevelOneDrawn, PathWallFaceAndWallTopDiffer) {
 // The path at the foot of a wall on the sun's side lies in its shadow at high quality only;
 // at low quality the figures get blob shadows instead.
 TEST_F(LevelOneDrawn, WallsShadeThePathAtHighQuality) {
-    const Vec3 towards_sun = -glm::normalize(content::theme_look(level.theme).sun_direction);
+    const Vec3 towards_sun = -glm::normalize(content::load_theme_look(kvx::AssetRoot(), level.theme).look.sun_direction);
     const Vec3 side = std::fabs(towards_sun.x) > std::fabs(towards_sun.z)
                           ? Vec3(towards_sun.x > 0 ? 1.0f : -1.0f, 0.0f, 0.0f)
                           : Vec3(0.0f, 0.0f, towards_sun.z > 0 ? 1.0f : -1.0f);

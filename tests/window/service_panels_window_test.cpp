@@ -3,15 +3,7 @@
 // sign-in, the interstitial before a level, a continue, the daily coins and a character earned by
 // videos, and the leaderboard screen.
 #include <gtest/gtest.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -20,16 +12,13 @@
 #include "platform/services/service_panels.h"
 #include "platform/ui/rect_transform.h"
 #include "progress/progress_keys.h"
+#include "scripted_window.h"
 #include "support/memory_app.h"
 #include "xvfb.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-bool xdotool_installed() {
-    return access("/usr/bin/xdotool", X_OK) == 0;
-}
 
 // Where things are on the 1280 x 720 window, in window pixels (origin top-left), read from a
 // headless launch laid out the same way.
@@ -66,89 +55,6 @@ private:
     kvx3::GameApp app_;
 };
 
-// kvx3 in the window with a script fed line by line, its output collected.
-class Game {
-public:
-    Game(const std::string& display, const std::string& data_dir) {
-        int in[2], out[2];
-        if (pipe(in) != 0 || pipe(out) != 0) return;
-        pid_ = fork();
-        if (pid_ == 0) {
-            dup2(in[0], 0);
-            dup2(out[1], 1);
-            dup2(out[1], 2);
-            close(in[1]);
-            close(out[0]);
-            setenv("DISPLAY", display.c_str(), 1);
-            setenv("ASAN_OPTIONS", "detect_leaks=0", 1);
-            execl(KVX3_EXE, KVX3_EXE, "--data-dir", data_dir.c_str(), "--fps", "10", "--script",
-                  "-", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(in[0]);
-        close(out[1]);
-        to_ = in[1];
-        from_ = out[0];
-    }
-    ~Game() {
-        if (to_ >= 0) close(to_);
-        if (pid_ > 0) {
-            // The script ended with its input: give it a moment, then stop it.
-            for (int i = 0; i < 50 && waitpid(pid_, nullptr, WNOHANG) == 0; ++i) usleep(100000);
-            if (waitpid(pid_, nullptr, WNOHANG) == 0) {
-                kill(pid_, SIGTERM);
-                waitpid(pid_, nullptr, 0);
-            }
-        }
-        if (from_ >= 0) close(from_);
-    }
-    bool started() const { return pid_ > 0; }
-    pid_t pid() const { return pid_; }
-
-    // Sends the lines, then waits until the game has run them all. The window keeps real time,
-    // so the wait allows a minute plus three times the game time the lines ask for: a loaded
-    // machine slows the frames, not the test's verdict. A click reaches the game in the frames
-    // after it (ten are plenty).
-    bool run(const std::string& lines) {
-        const std::string marker = "step-" + std::to_string(++steps_);
-        const std::string text = lines + "say " + marker + "\n";
-        if (write(to_, text.data(), text.size()) != static_cast<ssize_t>(text.size())) return false;
-        const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(60) +
-                           std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                               std::chrono::duration<double>(3.0 * seconds_asked(lines)));
-        while (output_.find(marker + "\n") == std::string::npos) {
-            if (std::chrono::steady_clock::now() > until) return false;
-            pollfd p{from_, POLLIN, 0};
-            if (poll(&p, 1, 200) <= 0) continue;
-            char buf[4096];
-            const ssize_t n = read(from_, buf, sizeof(buf));
-            if (n <= 0) return false;
-            output_.append(buf, static_cast<size_t>(n));
-        }
-        return true;
-    }
-    const std::string& output() const { return output_; }
-
-private:
-    static double seconds_asked(const std::string& lines) {
-        double total = 0.0;
-        for (size_t at = lines.find("seconds "); at != std::string::npos;
-             at = lines.find("seconds ", at + 1))
-            total += std::atof(lines.c_str() + at + 8);
-        return total;
-    }
-
-    pid_t pid_ = -1;
-    int to_ = -1;
-    int from_ = -1;
-    int steps_ = 0;
-    std::string output_;
-};
-
-int shell(const std::string& command) {
-    return std::system(command.c_str());
-}
-
 class ServicePanelsWindow : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -163,25 +69,14 @@ protected:
         const std::string cmd = display_env_ + " xdotool mousemove --window " + window_ + " " +
                                 std::to_string(at.first) + " " + std::to_string(at.second) +
                                 " click 1";
-        ASSERT_EQ(shell(cmd), 0) << cmd;
+        ASSERT_EQ(window_test::shell(cmd), 0) << cmd;
     }
     void key(const char* name) {
-        // Focused first: keys go to the focused window as a keyboard's would.
-        ASSERT_EQ(shell(display_env_ + " xdotool windowfocus " + window_ + " key " + name), 0);
+        ASSERT_EQ(window_test::press_key(display_env_, window_, name), 0);
     }
     bool find_window(pid_t pid) {
-        const std::string out = (dir_ / "window.txt").string();
-        shell(display_env_ + " xdotool search --sync --onlyvisible --pid " + std::to_string(pid) +
-              " > " + out + " 2>/dev/null");
-        FILE* f = std::fopen(out.c_str(), "r");
-        if (!f) return false;
-        char line[64] = {};
-        const bool got = std::fgets(line, sizeof(line), f) != nullptr;
-        std::fclose(f);
-        window_ = std::string(line);
-        while (!window_.empty() && (window_.back() == '\n' || window_.back() == ' '))
-            window_.pop_back();
-        return got && !window_.empty();
+        window_ = window_test::find_game_window(display_env_, pid, dir_ / "window.txt");
+        return !window_.empty();
     }
 
     fs::path dir_;
@@ -192,9 +87,7 @@ protected:
 }  // namespace
 
 TEST_F(ServicePanelsWindow, APlayerClicksThroughSignInAdsVideosAndTheLeaderboard) {
-    if (!xdotool_installed()) GTEST_SKIP() << "xdotool is not installed";
-    if (!window_test::TestDisplay::xvfb_installed() && !std::getenv("DISPLAY"))
-        GTEST_SKIP() << "Xvfb is not installed";
+    if (const char* why = window_test::cannot_drive_a_window()) GTEST_SKIP() << why;
     const window_test::DriverAllocationsIgnored ignored;
     (void)ignored;
     window_test::TestDisplay display;
@@ -226,7 +119,7 @@ TEST_F(ServicePanelsWindow, APlayerClicksThroughSignInAdsVideosAndTheLeaderboard
     layout.load(1);
     const auto resume_video = layout.element("Button_ZeroPoints_Continue");
 
-    Game game(display.name(), (dir_ / "data").string());
+    window_test::ScriptedGame game(display.name(), (dir_ / "data").string());
     ASSERT_TRUE(game.started());
     // The machine may have no network: the window sees a wired one, as headless runs do.
     ASSERT_TRUE(game.run("net lan\n"

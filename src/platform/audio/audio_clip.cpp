@@ -11,6 +11,7 @@
 #include <system_error>
 
 #include "platform/audio/sample_pool.h"
+#include "platform/core/asset_root.h"
 #include "platform/core/file_read.h"
 #include "platform/core/log.h"
 
@@ -266,11 +267,7 @@ std::shared_ptr<const ClipData> ClipFile::data(Log* log, std::string_view name) 
 }
 
 std::string default_music_dir() {
-#ifdef KVX3_ASSETS_DIR
-    return std::string(KVX3_ASSETS_DIR) + "/music/";
-#else
-    return "assets/music/";
-#endif
+    return AssetRoot().dir("music") + "/";
 }
 
 AudioClipLibrary::AudioClipLibrary(Log* log, std::vector<std::string> folders)

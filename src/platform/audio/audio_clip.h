@@ -105,7 +105,7 @@ private:
 std::optional<ClipData> decode_audio_file(const std::string& path, std::string* error);
 std::optional<ClipData> decode_audio_memory(const void* bytes, size_t size, std::string* error);
 
-// The game's music folder in the source tree ("<assets>/music/").
+// The built-in tree's music folder, with the trailing slash.
 std::string default_music_dir();
 
 // Clips by file name ("menu_music.ogg"), looked for in each folder in turn and read once; the

@@ -5,14 +5,12 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/core/asset_root.h"
+
 namespace kvx {
 
 std::string default_sounds_dir() {
-#ifdef KVX3_ASSETS_DIR
-    return std::string(KVX3_ASSETS_DIR) + "/sounds/";
-#else
-    return "assets/sounds/";
-#endif
+    return AssetRoot().dir("sounds") + "/";
 }
 
 namespace {

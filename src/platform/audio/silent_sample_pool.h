@@ -9,7 +9,7 @@
 
 namespace kvx {
 
-// The game's sounds folder in the source tree ("<assets>/sounds/").
+// The built-in tree's sounds folder, with the trailing slash.
 std::string default_sounds_dir();
 
 // A sample pool that makes no sound: it keeps the state a real pool would have (the pool, the

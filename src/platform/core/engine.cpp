@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 namespace kvx {
 
@@ -23,9 +24,11 @@ void engine_report_empty(const Engine* engine, const std::type_info& type) {
     }
 }
 
-Engine::Engine() {
-    slots_.push_back({});
-}  // slot 0 is never issued
+Engine::Engine() : Engine(AssetRoot()) {}
+
+Engine::Engine(AssetRoot assets) : assets_(std::move(assets)) {
+    slots_.push_back({});  // slot 0 is never issued
+}
 
 Engine::~Engine() {
     shutdown();

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/core/asset_root.h"
 #include "platform/core/component.h"
 #include "platform/core/log.h"
 #include "platform/core/main_thread_queue.h"
@@ -30,7 +31,8 @@ class Engine {
 public:
     using Factory = std::function<void(Engine&, Object&)>;
 
-    Engine();
+    Engine();  // reads the built-in asset tree
+    explicit Engine(AssetRoot assets);
     ~Engine();
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
@@ -44,6 +46,8 @@ public:
     Input& input() { return input_; }
     Services& services() { return services_; }
     SceneRegistry& scenes() { return scenes_; }
+    // Where the scenes' files are read from; chosen once, when the engine is made.
+    const AssetRoot& assets() const { return assets_; }
     // Service callbacks from any thread, delivered at the start of the next frame.
     MainThreadQueue& main_thread() { return main_thread_; }
 
@@ -178,6 +182,7 @@ private:
     void apply_load(int index);
     void collect_subtree(Object& object, std::vector<Object*>& out) const;
 
+    AssetRoot assets_;
     Log log_;
     Random random_;
     Time time_;

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+
+#include "launch_checks.h"
+#include "platform/core/asset_root.h"
+
+namespace test_support {
+
+// An asset tree of the test's own in `folder` (made if need be), as a level maker's copy is: the
+// built-in text files (levels, strings, layouts, themes, looks) copied, so the test may edit
+// them; the folders of pictures, fonts and sounds linked to the built-in ones. False when it
+// cannot be made.
+inline bool make_asset_tree(const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    const kvx::AssetRoot built_in;
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    for (std::string_view kind : kvx3::kAssetFolders) {
+        const fs::path from = built_in.dir(kind);
+        const fs::path to = folder / kind;
+        if (kind == "levels" || kind == "strings" || kind == "ui" || kind == "themes" ||
+            kind == "looks")
+            fs::copy(from, to, fs::copy_options::recursive, ec);
+        else
+            fs::create_directory_symlink(from, to, ec);
+        if (ec) return false;
+    }
+    return true;
+}
+
+// Replaces the first `from` in the file with `to`; false when the file does not hold it.
+inline bool edit_file(const std::filesystem::path& path, std::string_view from,
+                      std::string_view to) {
+    std::string text;
+    {
+        std::ifstream in(path, std::ios::binary);
+        text.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    const size_t at = text.find(from);
+    if (at == std::string::npos) return false;
+    text.replace(at, from.size(), to);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+    return true;
+}
+
+// Level 1's first coin ("Coin_1", in the grid's top row) moved two cells west, where the maze
+// has a floor cell: 6 m along -x at the level's 3 m cells.
+inline bool move_level1_coin(const std::filesystem::path& tree) {
+    return edit_file(tree / "levels" / "level1_s01.lvl", "\n#.......#.#c#\n", "\n#.......#c#.#\n");
+}
+
+}  // namespace test_support
