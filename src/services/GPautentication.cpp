@@ -17,30 +17,6 @@
 
 namespace {
 
-using Unlocked = void (GPautentication::*)();
-struct AchievementRow {
-    keys::Flag unlock;
-    Unlocked report;
-};
-
-// In the order the reports go out after a sign-in.
-const std::array<AchievementRow, 14> kAchievements{{
-    {keys::Unlocked_Kivexy, &GPautentication::GP_Kivexy_Unlocked},
-    {keys::Unlocked_Owl, &GPautentication::GP_Owl_Unlocked},
-    {keys::Unlocked_Monster1, &GPautentication::GP_Mug_Unlocked},
-    {keys::Unlocked_Dog, &GPautentication::GP_Doge_Unlocked},
-    {keys::Unlocked_Fox, &GPautentication::GP_Fox_Unlocked},
-    {keys::Unlocked_Monster2, &GPautentication::GP_Steve_Unlocked},
-    {keys::Unlocked_Monster3, &GPautentication::GP_Chicken_Unlocked},
-    {keys::Unlocked_Monster4, &GPautentication::GP_Sheep_Unlocked},
-    {keys::Unlocked_Monster5, &GPautentication::GP_Fred_Unlocked},
-    {keys::Unlocked_Monster6, &GPautentication::GP_Bruno_Unlocked},
-    {keys::Unlocked_Monster7, &GPautentication::GP_Rookie_Unlocked},
-    {keys::Unlocked_Monster8, &GPautentication::GP_Jumper_Unlocked},
-    {keys::Unlocked_Monster9, &GPautentication::GP_Puncher_Unlocked},
-    {keys::Unlocked_Ghost, &GPautentication::GP_Ghost_Unlocked},
-}};
-
 // Names for the platform's leaderboard and achievement screens, in plain words.
 void DescribeForScreens(kvx::GameServices& gs) {
     gs.describe_leaderboard(KVX3_LEADERBOARD_MAIN, "Total points");
@@ -202,8 +178,11 @@ void GPautentication::UpdateLeaderboardsEndLevel() {
 }
 
 void GPautentication::AchievementsUpdate() {
-    for (const AchievementRow& row : kAchievements)
-        if (HasKey(row.unlock)) (this->*row.report)();
+    // In page order, each unlocked character's own report operation.
+    for (const keys::RosterEntry& entry : keys::Roster)
+        if (entry.unlocked && HasKey(*entry.unlocked))
+            if (const kvx::Operation* report = operations()->find(entry.achievement))
+                report->invoke(*this, {});
 }
 
 void GPautentication::ReportAchievement(std::string_view id) {
