@@ -206,8 +206,8 @@ public:
     struct PageFields {
         FlagField shown;
         ObjectField model;
-        ObjectField lockedTXT;    // null for page 0
-        ObjectField unlockedTXT;  // null for page 0
+        ObjectField lockedTXT;                           // null for page 0
+        ObjectField unlockedTXT;                         // null for page 0
         std::string ImageDisplayXYVertical::*priceText;  // bought characters only
         int32_t ImageDisplayXYVertical::*priceAmount;
         ObjectField effect;  // the menu model that plays the unlock effect; null for page 0

@@ -121,7 +121,9 @@ CharacterAnimations& add_controller(kvx::Object& object) {
     return object.add<Controller>();
 }
 
+// clang-format off
 #define KVX3_CONTROLLER(Class) CharacterController{#Class, &Class::Clips, &add_controller<Class>}
+// clang-format on
 constexpr std::array kControllers{
     KVX3_CONTROLLER(animationsKivex),    KVX3_CONTROLLER(animationsOwl),
     KVX3_CONTROLLER(animationsDog),      KVX3_CONTROLLER(animationsFox),

@@ -83,7 +83,8 @@ void instCharacterK3::Insta_Char() {
     // Never needed again in this level.
     for (int row = 0; row < kRows; ++row)
         if (row != chosen)
-            if (kvx::Object* other = (this->*FieldsOf(row).character).get()) engine().destroy(*other);
+            if (kvx::Object* other = (this->*FieldsOf(row).character).get())
+                engine().destroy(*other);
 }
 
 int instCharacterK3::chosen_row() const {

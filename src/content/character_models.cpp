@@ -65,8 +65,7 @@ kvx::Object& build_character_model(kvx::Engine& engine, CharacterModel which, kv
     player.default_clip = std::string(info.clips->idle);
 
     // Every row names a controller that exists (the roster's tests see to it).
-    CharacterAnimations& controller =
-        find_character_controller(info.controller)->add(root);
+    CharacterAnimations& controller = find_character_controller(info.controller)->add(root);
     if (UltimateController* crc = controller_above(parent)) controller.CRC = engine.ref(*crc);
     return root;
 }
