@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "progress/progress_keys.h"
+#include "services/game_services_ids.h"
 
 // The fifteen characters, one row each in carousel page order (page 0 to 14): everything the
 // carousel, the spawner, the menu and the level models, and the achievements know about a
@@ -25,6 +26,7 @@ struct RosterEntry {
     Unlock unlock;
     int32_t price;                   // in the unlock's currency; bought characters only
     std::string_view achievement;    // the game services' operation that reports the unlock
+    std::string_view achievement_id; // its achievement on the platform
     std::string_view unlock_effect;  // the operation the page's menu model plays at the unlock
     std::string_view failed_event;   // analytics event of a refused purchase
     std::string_view level_object;   // the level's character object
@@ -52,49 +54,49 @@ struct RosterEntry {
 // clang-format off
 inline constexpr auto Roster = std::to_array<RosterEntry>({
     {"Kivexr", "Kivexr", std::nullopt, Play_Kivexr, Unlock::Always, 0,
-     "", "", "",
+     "", "", "", "",
      "character_kivexr", "Kivexr_Model", "KivexrObj", "kivexr_anim", "animationsKivex", true, "kivexr", 0},
     {"Kivexy", "Kivexy", Unlocked_Kivexy, Play_Kivexy, Unlock::Video, 0,
-     "GP_Kivexy_Unlocked", "UnlockedKivexy_effect", "",
+     "GP_Kivexy_Unlocked", KVX3_ACH_KIVEXY, "UnlockedKivexy_effect", "",
      "character_kivexy", "Kivexy_Model", "KivexyObj", "kivexy_anim", "animationsKivex", true, "kivexy", 1},
     {"Owl", "Owl", Unlocked_Owl, Play_Owl, Unlock::Coins, 150,
-     "GP_Owl_Unlocked", "FlyOwl", "game_charunlockFailed_Kivexy",
+     "GP_Owl_Unlocked", KVX3_ACH_OWL, "FlyOwl", "game_charunlockFailed_Kivexy",
      "character_owl", "Owl_Model", "OwlObj", "owl_anim", "animationsOwl", false, "owl", 2},
     {"Mug", "Monster1", Unlocked_Monster1, Play_Monster1, Unlock::Video, 0,
-     "GP_Mug_Unlocked", "Monster1AnimMenu", "",
+     "GP_Mug_Unlocked", KVX3_ACH_MUG, "Monster1AnimMenu", "",
      "character_monster1", "Monster1_Model", "Monster1Obj", "monster1_anim", "animationsMonster1", true, "mug", 5},
     {"Doge", "Dog", Unlocked_Dog, Play_Dog, Unlock::Coins, 250,
-     "GP_Doge_Unlocked", "DogAnimMenu", "game_charunlockFailed_Doge",
+     "GP_Doge_Unlocked", KVX3_ACH_DOGE, "DogAnimMenu", "game_charunlockFailed_Doge",
      "character_dog", "Dog_Model", "DogObj", "dog_anim", "animationsDog", true, "doge", 4},
     {"Fox", "Fox", Unlocked_Fox, Play_Fox, Unlock::Flowers, 20,
-     "GP_Fox_Unlocked", "FoxAnimMenu", "game_charunlockFailed_Fox",
+     "GP_Fox_Unlocked", KVX3_ACH_FOX, "FoxAnimMenu", "game_charunlockFailed_Fox",
      "character_fox", "Fox_Model", "FoxObj", "fox_anim", "animationsFox", true, "fox", 3},
     {"Steve", "Monster2", Unlocked_Monster2, Play_Monster2, Unlock::Coins, 350,
-     "GP_Steve_Unlocked", "Monster2AnimMenu", "game_charunlockFailed_Steve",
+     "GP_Steve_Unlocked", KVX3_ACH_STEVE, "Monster2AnimMenu", "game_charunlockFailed_Steve",
      "character_monster2", "Monster2_Model", "Monster2Obj", "monster2_anim", "animationsMonster2", true, "steve", 6},
     {"Chicken", "Monster3", Unlocked_Monster3, Play_Monster3, Unlock::Coins, 450,
-     "GP_Chicken_Unlocked", "Monster3AnimMenu", "game_charunlockFailed_Chicken",
+     "GP_Chicken_Unlocked", KVX3_ACH_CHICKEN, "Monster3AnimMenu", "game_charunlockFailed_Chicken",
      "character_monster3", "Monster3_Model", "Monster3Obj", "monster3_anim", "animationsMonster3", true, "chicken", 7},
     {"Sheep", "Monster4", Unlocked_Monster4, Play_Monster4, Unlock::Coins, 550,
-     "GP_Sheep_Unlocked", "Monster4AnimMenu", "game_charunlockFailed_Sheep",
+     "GP_Sheep_Unlocked", KVX3_ACH_SHEEP, "Monster4AnimMenu", "game_charunlockFailed_Sheep",
      "character_monster4", "Monster4_Model", "Monster4Obj", "monster4_anim", "animationsMonster4", true, "goat", 8},
     {"Fred", "Monster5", Unlocked_Monster5, Play_Monster5, Unlock::Coins, 650,
-     "GP_Fred_Unlocked", "Monster5AnimMenu", "game_charunlockFailed_Fred",
+     "GP_Fred_Unlocked", KVX3_ACH_FRED, "Monster5AnimMenu", "game_charunlockFailed_Fred",
      "character_monster5", "Monster5_Model", "Monster5Obj", "monster5_anim", "animationsMonster5", true, "fred", 9},
     {"Bruno", "Monster6", Unlocked_Monster6, Play_Monster6, Unlock::Coins, 750,
-     "GP_Bruno_Unlocked", "Monster6AnimMenu", "game_charunlockFailed_Bruno",
+     "GP_Bruno_Unlocked", KVX3_ACH_BRUNO, "Monster6AnimMenu", "game_charunlockFailed_Bruno",
      "character_monster6", "Monster6_Model", "Monster6Obj", "monster6_anim", "animationsMonster6", true, "bruno", 10},
     {"Rookie", "Monster7", Unlocked_Monster7, Play_Monster7, Unlock::Coins, 850,
-     "GP_Rookie_Unlocked", "Monster7AnimMenu", "game_charunlockFailed_Rookie",
+     "GP_Rookie_Unlocked", KVX3_ACH_ROOKIE, "Monster7AnimMenu", "game_charunlockFailed_Rookie",
      "character_monster7", "Monster7_Model", "Monster7Obj", "monster7_anim", "animationsMonster7", true, "rookie", 11},
     {"Jumper", "Monster8", Unlocked_Monster8, Play_Monster8, Unlock::Coins, 950,
-     "GP_Jumper_Unlocked", "Monster8AnimMenu", "game_charunlockFailed_Jumper",
+     "GP_Jumper_Unlocked", KVX3_ACH_JUMPER, "Monster8AnimMenu", "game_charunlockFailed_Jumper",
      "character_monster8", "Monster8_Model", "Monster8Obj", "monster8_anim", "animationsMonster8", true, "jumper", 12},
     {"Puncher", "Monster9", Unlocked_Monster9, Play_Monster9, Unlock::Coins, 1000,
-     "GP_Puncher_Unlocked", "Monster9AnimMenu", "game_charunlockFailed_Puncher",
+     "GP_Puncher_Unlocked", KVX3_ACH_PUNCHER, "Monster9AnimMenu", "game_charunlockFailed_Puncher",
      "character_monster9", "Monster9_Model", "Monster9Obj", "monster9_anim", "animationsMonster9", true, "puncher", 13},
     {"Ghost", "Ghost", Unlocked_Ghost, Play_Ghost, Unlock::Mushrooms, 100,
-     "GP_Ghost_Unlocked", "GhostAnimMenu", "game_charunlockFailed_Ghost",
+     "GP_Ghost_Unlocked", KVX3_ACH_GHOST, "GhostAnimMenu", "game_charunlockFailed_Ghost",
      "character_ghost", "Ghost_Model", "GhostObj", "ghost_anim", "animationsGhost", false, "ghost", 14},
 });
 // clang-format on

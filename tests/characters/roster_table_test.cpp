@@ -39,6 +39,7 @@ TEST(RosterTable, NamesKeysObjectsAndOperationsAreDistinct) {
         {"name", &keys::RosterEntry::name},
         {"internal", &keys::RosterEntry::internal},
         {"achievement", &keys::RosterEntry::achievement},
+        {"achievement_id", &keys::RosterEntry::achievement_id},
         {"unlock_effect", &keys::RosterEntry::unlock_effect},
         {"level_object", &keys::RosterEntry::level_object},
         {"model_object", &keys::RosterEntry::model_object},
@@ -74,6 +75,7 @@ TEST(RosterTable, EachUnlockHasWhatItNeeds) {
         EXPECT_EQ(always, page == 0) << "the carousel opens on the default character";
         EXPECT_EQ(entry.unlocked.has_value(), !always);
         EXPECT_EQ(entry.achievement.empty(), always);
+        EXPECT_EQ(entry.achievement_id.empty(), always);
         EXPECT_EQ(entry.unlock_effect.empty(), always);
         EXPECT_EQ(entry.price > 0, bought(entry.unlock));
         EXPECT_EQ(!entry.failed_event.empty(), bought(entry.unlock));
