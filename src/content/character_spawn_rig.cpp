@@ -1,8 +1,6 @@
 #include "content/character_spawn_rig.h"
 
-#include <array>
 #include <string>
-#include <string_view>
 #include <vector>
 
 #include "characters/instCharacterK3.h"
