@@ -24,19 +24,19 @@ struct RosterEntry {
     std::optional<Flag> unlocked;  // none for the default character
     Flag play;
     Unlock unlock;
-    int32_t price;                   // in the unlock's currency; bought characters only
-    std::string_view achievement;    // the game services' operation that reports the unlock
-    std::string_view achievement_id; // its achievement on the platform
-    std::string_view unlock_effect;  // the operation the page's menu model plays at the unlock
-    std::string_view failed_event;   // analytics event of a refused purchase
-    std::string_view level_object;   // the level's character object
-    std::string_view model_object;   // the level model's root under it
-    std::string_view menu_page;      // the carousel page object
-    std::string_view menu_effect;    // the page's menu model, which plays the unlock effect
-    std::string_view controller;     // class of the level animation controller (and its clips)
-    bool can_jump;                   // has Move_Jump; the level keeps its jump button
-    std::string_view voice;          // stem of the voice clips: "voice_mug_1"
-    int spawn_rank;                  // the spawner's order: the first selection key present wins
+    int32_t price;                    // in the unlock's currency; bought characters only
+    std::string_view achievement;     // the game services' operation that reports the unlock
+    std::string_view achievement_id;  // its achievement on the platform
+    std::string_view unlock_effect;   // the operation the page's menu model plays at the unlock
+    std::string_view failed_event;    // analytics event of a refused purchase
+    std::string_view level_object;    // the level's character object
+    std::string_view model_object;    // the level model's root under it
+    std::string_view menu_page;       // the carousel page object
+    std::string_view menu_effect;     // the page's menu model, which plays the unlock effect
+    std::string_view controller;      // class of the level animation controller (and its clips)
+    bool can_jump;                    // has Move_Jump; the level keeps its jump button
+    std::string_view voice;           // stem of the voice clips: "voice_mug_1"
+    int spawn_rank;                   // the spawner's order: the first selection key present wins
 };
 
 // Prices. What one run through the shipped levels holds (assets/levels, every grid `c`, `f` and
