@@ -200,28 +200,22 @@ public:
     int centred_page() const { return imgNumber; }
     const kvx::Mat4& carousel_matrix() const { return matrix; }
 
-private:
-    enum class Unlock { Always, Video, Coins, Flowers, Mushrooms };
+    // The fields of one page, by carousel page (keys::Roster gives the rest of the page).
     using ObjectField = kvx::Ref<kvx::Object> ImageDisplayXYVertical::*;
     using FlagField = bool ImageDisplayXYVertical::*;
-
-    // One page of the roster, in carousel order.
-    struct Page {
-        std::string_view name;  // in events and the achievement of the page
+    struct PageFields {
         FlagField shown;
         ObjectField model;
-        ObjectField lockedTXT;    // null for page 0
-        ObjectField unlockedTXT;  // null for page 0
-        Unlock unlock;
+        ObjectField lockedTXT;                           // null for page 0
+        ObjectField unlockedTXT;                         // null for page 0
         std::string ImageDisplayXYVertical::*priceText;  // bought characters only
         int32_t ImageDisplayXYVertical::*priceAmount;
-        ObjectField effect;  // the menu model that plays the unlock effect
-        std::string_view effectOperation;
-        std::string_view achievement;
-        std::string_view failedEvent;  // bought characters only
+        ObjectField effect;  // the menu model that plays the unlock effect; null for page 0
     };
-    static const std::array<Page, 15>& Pages();
-    static constexpr int kPageCount = 15;
+    static const std::array<PageFields, keys::RosterSize>& Pages();
+
+private:
+    static constexpr int kPageCount = static_cast<int>(keys::RosterSize);
 
     // Roster steps.
     void ShowPage(int page);

@@ -81,7 +81,7 @@ void ImageDisplayXYVertical::frame() {
 void ImageDisplayXYVertical::TrackPage(const kvx::SwipeInput& swipe) {
     imgNumber = nearest(swipe.smoothValue.y);
     if (imgNumber < 0 || imgNumber >= kPageCount) return;
-    const Page& row = Pages()[static_cast<size_t>(imgNumber)];
+    const PageFields& row = Pages()[static_cast<size_t>(imgNumber)];
     if (this->*row.shown) return;
     ShowPage(imgNumber);
     if (imgNumber == 0) {

@@ -52,62 +52,23 @@ const kvx::OperationTable* ImageDisplayXYVertical::operations() const {
 }
 
 // clang-format off
-const std::array<Self::Page, 15>& ImageDisplayXYVertical::Pages() {
-    static const std::array<Page, 15> pages{{
-        {"Kivexr", &Self::isKivexr, &Self::KivexrObj, nullptr, nullptr, Unlock::Always,
-         nullptr, nullptr, nullptr, "", "", ""},
-        {"Kivexy", &Self::isKivexy, &Self::KivexyObj, &Self::lockedKivexyTXT,
-         &Self::unlockedKivexyTXT, Unlock::Video, nullptr, nullptr,
-         &Self::kivexy_anim, "UnlockedKivexy_effect", "GP_Kivexy_Unlocked", ""},
-        // The Owl's refusal has always been reported under the Kivexy name.
-        {"Owl", &Self::isOwl, &Self::OwlObj, &Self::lockedOwlTXT, &Self::unlockedOwlTXT,
-         Unlock::Coins, &Self::OwlPrice, &Self::OwlPriceInt,
-         &Self::owl_anim, "FlyOwl", "GP_Owl_Unlocked", "game_charunlockFailed_Kivexy"},
-        {"Mug", &Self::isMonster1, &Self::Monster1Obj, &Self::lockedMonster1TXT,
-         &Self::unlockedMonster1TXT, Unlock::Video, nullptr, nullptr,
-         &Self::monster1_anim, "Monster1AnimMenu", "GP_Mug_Unlocked", ""},
-        {"Doge", &Self::isDog, &Self::DogObj, &Self::lockedDogTXT, &Self::unlockedDogTXT,
-         Unlock::Coins, &Self::DogPrice, &Self::DogPriceInt,
-         &Self::dog_anim, "DogAnimMenu", "GP_Doge_Unlocked", "game_charunlockFailed_Doge"},
-        {"Fox", &Self::isFox, &Self::FoxObj, &Self::lockedFoxTXT, &Self::unlockedFoxTXT,
-         Unlock::Flowers, &Self::FoxPrice, &Self::FoxPriceInt,
-         &Self::fox_anim, "FoxAnimMenu", "GP_Fox_Unlocked", "game_charunlockFailed_Fox"},
-        {"Steve", &Self::isMonster2, &Self::Monster2Obj, &Self::lockedMonster2TXT,
-         &Self::unlockedMonster2TXT, Unlock::Coins, &Self::Monster2Price, &Self::Monster2PriceInt,
-         &Self::monster2_anim, "Monster2AnimMenu", "GP_Steve_Unlocked",
-         "game_charunlockFailed_Steve"},
-        {"Chicken", &Self::isMonster3, &Self::Monster3Obj, &Self::lockedMonster3TXT,
-         &Self::unlockedMonster3TXT, Unlock::Coins, &Self::Monster3Price, &Self::Monster3PriceInt,
-         &Self::monster3_anim, "Monster3AnimMenu", "GP_Chicken_Unlocked",
-         "game_charunlockFailed_Chicken"},
-        {"Sheep", &Self::isMonster4, &Self::Monster4Obj, &Self::lockedMonster4TXT,
-         &Self::unlockedMonster4TXT, Unlock::Coins, &Self::Monster4Price, &Self::Monster4PriceInt,
-         &Self::monster4_anim, "Monster4AnimMenu", "GP_Sheep_Unlocked",
-         "game_charunlockFailed_Sheep"},
-        {"Fred", &Self::isMonster5, &Self::Monster5Obj, &Self::lockedMonster5TXT,
-         &Self::unlockedMonster5TXT, Unlock::Coins, &Self::Monster5Price, &Self::Monster5PriceInt,
-         &Self::monster5_anim, "Monster5AnimMenu", "GP_Fred_Unlocked",
-         "game_charunlockFailed_Fred"},
-        {"Bruno", &Self::isMonster6, &Self::Monster6Obj, &Self::lockedMonster6TXT,
-         &Self::unlockedMonster6TXT, Unlock::Coins, &Self::Monster6Price, &Self::Monster6PriceInt,
-         &Self::monster6_anim, "Monster6AnimMenu", "GP_Bruno_Unlocked",
-         "game_charunlockFailed_Bruno"},
-        {"Rookie", &Self::isMonster7, &Self::Monster7Obj, &Self::lockedMonster7TXT,
-         &Self::unlockedMonster7TXT, Unlock::Coins, &Self::Monster7Price, &Self::Monster7PriceInt,
-         &Self::monster7_anim, "Monster7AnimMenu", "GP_Rookie_Unlocked",
-         "game_charunlockFailed_Rookie"},
-        {"Jumper", &Self::isMonster8, &Self::Monster8Obj, &Self::lockedMonster8TXT,
-         &Self::unlockedMonster8TXT, Unlock::Coins, &Self::Monster8Price, &Self::Monster8PriceInt,
-         &Self::monster8_anim, "Monster8AnimMenu", "GP_Jumper_Unlocked",
-         "game_charunlockFailed_Jumper"},
-        {"Puncher", &Self::isMonster9, &Self::Monster9Obj, &Self::lockedMonster9TXT,
-         &Self::unlockedMonster9TXT, Unlock::Coins, &Self::Monster9Price, &Self::Monster9PriceInt,
-         &Self::monster9_anim, "Monster9AnimMenu", "GP_Puncher_Unlocked",
-         "game_charunlockFailed_Puncher"},
-        {"Ghost", &Self::isGhost, &Self::GhostObj, &Self::lockedGhostTXT,
-         &Self::unlockedGhostTXT, Unlock::Mushrooms, &Self::GhostPrice, &Self::GhostPriceInt,
-         &Self::ghost_anim, "GhostAnimMenu", "GP_Ghost_Unlocked",
-         "game_charunlockFailed_Ghost"},
+const std::array<Self::PageFields, keys::RosterSize>& ImageDisplayXYVertical::Pages() {
+    static const std::array<PageFields, keys::RosterSize> pages{{
+        {&Self::isKivexr, &Self::KivexrObj, nullptr, nullptr, nullptr, nullptr, nullptr},
+        {&Self::isKivexy, &Self::KivexyObj, &Self::lockedKivexyTXT, &Self::unlockedKivexyTXT, nullptr, nullptr, &Self::kivexy_anim},
+        {&Self::isOwl, &Self::OwlObj, &Self::lockedOwlTXT, &Self::unlockedOwlTXT, &Self::OwlPrice, &Self::OwlPriceInt, &Self::owl_anim},
+        {&Self::isMonster1, &Self::Monster1Obj, &Self::lockedMonster1TXT, &Self::unlockedMonster1TXT, nullptr, nullptr, &Self::monster1_anim},
+        {&Self::isDog, &Self::DogObj, &Self::lockedDogTXT, &Self::unlockedDogTXT, &Self::DogPrice, &Self::DogPriceInt, &Self::dog_anim},
+        {&Self::isFox, &Self::FoxObj, &Self::lockedFoxTXT, &Self::unlockedFoxTXT, &Self::FoxPrice, &Self::FoxPriceInt, &Self::fox_anim},
+        {&Self::isMonster2, &Self::Monster2Obj, &Self::lockedMonster2TXT, &Self::unlockedMonster2TXT, &Self::Monster2Price, &Self::Monster2PriceInt, &Self::monster2_anim},
+        {&Self::isMonster3, &Self::Monster3Obj, &Self::lockedMonster3TXT, &Self::unlockedMonster3TXT, &Self::Monster3Price, &Self::Monster3PriceInt, &Self::monster3_anim},
+        {&Self::isMonster4, &Self::Monster4Obj, &Self::lockedMonster4TXT, &Self::unlockedMonster4TXT, &Self::Monster4Price, &Self::Monster4PriceInt, &Self::monster4_anim},
+        {&Self::isMonster5, &Self::Monster5Obj, &Self::lockedMonster5TXT, &Self::unlockedMonster5TXT, &Self::Monster5Price, &Self::Monster5PriceInt, &Self::monster5_anim},
+        {&Self::isMonster6, &Self::Monster6Obj, &Self::lockedMonster6TXT, &Self::unlockedMonster6TXT, &Self::Monster6Price, &Self::Monster6PriceInt, &Self::monster6_anim},
+        {&Self::isMonster7, &Self::Monster7Obj, &Self::lockedMonster7TXT, &Self::unlockedMonster7TXT, &Self::Monster7Price, &Self::Monster7PriceInt, &Self::monster7_anim},
+        {&Self::isMonster8, &Self::Monster8Obj, &Self::lockedMonster8TXT, &Self::unlockedMonster8TXT, &Self::Monster8Price, &Self::Monster8PriceInt, &Self::monster8_anim},
+        {&Self::isMonster9, &Self::Monster9Obj, &Self::lockedMonster9TXT, &Self::unlockedMonster9TXT, &Self::Monster9Price, &Self::Monster9PriceInt, &Self::monster9_anim},
+        {&Self::isGhost, &Self::GhostObj, &Self::lockedGhostTXT, &Self::unlockedGhostTXT, &Self::GhostPrice, &Self::GhostPriceInt, &Self::ghost_anim},
     }};
     return pages;
 }
@@ -115,14 +76,14 @@ const std::array<Self::Page, 15>& ImageDisplayXYVertical::Pages() {
 
 namespace {
 
-// Names of the page objects and captions, for the developer log.
-constexpr std::array<std::string_view, 15> kModelFields{
-    "KivexrObj",   "KivexyObj",   "OwlObj",      "Monster1Obj", "DogObj",
-    "FoxObj",      "Monster2Obj", "Monster3Obj", "Monster4Obj", "Monster5Obj",
-    "Monster6Obj", "Monster7Obj", "Monster8Obj", "Monster9Obj", "GhostObj"};
+using keys::Unlock;
+
+const keys::RosterEntry& entry_of(int page) {
+    return keys::Roster[static_cast<size_t>(page)];
+}
 
 std::string caption_field(bool locked, int page) {
-    const std::string_view internal = keys::Roster[static_cast<size_t>(page)].internal;
+    const std::string_view internal = entry_of(page).internal;
     return std::string(locked ? "locked" : "unlocked") + std::string(internal) + "TXT";
 }
 
@@ -252,20 +213,21 @@ void ImageDisplayXYVertical::MarkShown(int page) {
 // Displaying a page: its flag, its model alone, then the buttons, padlock, price and captions
 // for the character's state.
 void ImageDisplayXYVertical::ShowPage(int page) {
-    const Page& row = Pages()[static_cast<size_t>(page)];
+    const PageFields& row = Pages()[static_cast<size_t>(page)];
+    const keys::RosterEntry& entry = entry_of(page);
     MarkShown(page);
     for (int p = 0; p < kPageCount; ++p)
         if (p != page)
             refs_.set_active(*this, this->*Pages()[static_cast<size_t>(p)].model, false,
-                             kModelFields[static_cast<size_t>(p)]);
-    refs_.set_active(*this, this->*row.model, true, kModelFields[static_cast<size_t>(page)]);
+                             entry_of(p).menu_page);
+    refs_.set_active(*this, this->*row.model, true, entry.menu_page);
     KVX_SET_ACTIVE(refs_, ButtonFBconnect, false);
 
-    if (row.unlock == Unlock::Always) {
+    if (entry.unlock == Unlock::Always) {
         ShowUnlockedButtons();
         return;
     }
-    if (has_key(engine(), *keys::Roster[static_cast<size_t>(page)].unlocked)) {
+    if (has_key(engine(), *entry.unlocked)) {
         ShowUnlockedButtons();
         refs_.set_active(*this, this->*row.lockedTXT, false, caption_field(true, page));
         refs_.set_active(*this, this->*row.unlockedTXT, true, caption_field(false, page));
@@ -274,7 +236,7 @@ void ImageDisplayXYVertical::ShowPage(int page) {
     // Locked: the captions stay as they are.
     KVX_SET_ACTIVE(refs_, ButtonUnlockedPlay, false);
     KVX_SET_ACTIVE(refs_, PadlockImg, true);
-    if (row.unlock == Unlock::Video) {
+    if (entry.unlock == Unlock::Video) {
         KVX_SET_ACTIVE(refs_, ButtonWatchVid, true);
         KVX_SET_ACTIVE(refs_, ButtonLockedPoints, false);
         KVX_SET_ACTIVE(refs_, CoinImg, false);
@@ -285,9 +247,9 @@ void ImageDisplayXYVertical::ShowPage(int page) {
     KVX_SET_ACTIVE(refs_, ButtonLockedPoints, true);
     KVX_SET_ACTIVE(refs_, ButtonWatchVid, false);
     if (kvx::Text* price = KVX_REQUIRED(refs_, PriceButton)) price->text = this->*row.priceText;
-    KVX_SET_ACTIVE(refs_, CoinImg, row.unlock == Unlock::Coins);
-    KVX_SET_ACTIVE(refs_, FlowerImg, row.unlock == Unlock::Flowers);
-    KVX_SET_ACTIVE(refs_, MushroomImg, row.unlock == Unlock::Mushrooms);
+    KVX_SET_ACTIVE(refs_, CoinImg, entry.unlock == Unlock::Coins);
+    KVX_SET_ACTIVE(refs_, FlowerImg, entry.unlock == Unlock::Flowers);
+    KVX_SET_ACTIVE(refs_, MushroomImg, entry.unlock == Unlock::Mushrooms);
 }
 
 void ImageDisplayXYVertical::ShowUnlockedButtons() {
@@ -306,7 +268,7 @@ void ImageDisplayXYVertical::ShowUnlockedButtons() {
 // so there is no test for a character that is already unlocked.
 void ImageDisplayXYVertical::TryToUnlock() {
     if (imgNumber < 1 || imgNumber >= kPageCount) return;
-    switch (Pages()[static_cast<size_t>(imgNumber)].unlock) {
+    switch (entry_of(imgNumber).unlock) {
         case Unlock::Video:
             UnlockVideoCharacter(imgNumber);
             break;
@@ -324,29 +286,31 @@ void ImageDisplayXYVertical::TryToUnlock() {
 void ImageDisplayXYVertical::UnlockVideoCharacter(int page) {
     kvx::Store* store = engine().services().store;
     if (!store || (page != KivexyPage && page != Monster1Page)) return;
-    const Page& row = Pages()[static_cast<size_t>(page)];
-    progress::set_flag(*store, *keys::Roster[static_cast<size_t>(page)].unlocked);
+    const PageFields& row = Pages()[static_cast<size_t>(page)];
+    const keys::RosterEntry& entry = entry_of(page);
+    progress::set_flag(*store, *entry.unlocked);
     if (page == KivexyPage) {
         KVX_SET_ACTIVE(refs_, PoofEffect, true);
-        SendTo(this->*row.effect, row.effectOperation);
+        SendTo(this->*row.effect, entry.unlock_effect);
         ShowKivexy();
     } else {
         ShowMonster1();
         KVX_SET_ACTIVE(refs_, PoofEffect, true);
-        SendTo(this->*row.effect, row.effectOperation);
+        SendTo(this->*row.effect, entry.unlock_effect);
     }
     PlaySoundEffect(&AndroidNativeSound::Unlocked_Character);
-    SendTo(GPGS, row.achievement);
-    LogAnalyticsEvent(engine(), "game_charunlock_" + std::string(row.name));
+    SendTo(GPGS, entry.achievement);
+    LogAnalyticsEvent(engine(), "game_charunlock_" + std::string(entry.name));
 }
 
 void ImageDisplayXYVertical::BuyCharacter(int page) {
-    const Page& row = Pages()[static_cast<size_t>(page)];
+    const PageFields& row = Pages()[static_cast<size_t>(page)];
+    const keys::RosterEntry& entry = entry_of(page);
     const Currency currency =
-        row.unlock == Unlock::Flowers
+        entry.unlock == Unlock::Flowers
             ? Currency{keys::SaveTotalScoreFlowers, &GUI_Controller::RefreshFlowerPoints,
                        &GUI_Controller::DisplayCounterFlowers}
-        : row.unlock == Unlock::Mushrooms
+        : entry.unlock == Unlock::Mushrooms
             ? Currency{keys::SaveTotalScoreMushrooms, &GUI_Controller::RefreshMushroomPoints,
                        &GUI_Controller::DisplayCounterMushrooms}
             : Currency{keys::SaveTotalScore, &GUI_Controller::RefreshCoinPoints,
@@ -360,15 +324,15 @@ void ImageDisplayXYVertical::BuyCharacter(int page) {
             if (kvx::Text* counter = (hub->*currency.counter).get())
                 engine().send_message(counter->object(), "Flash", {}, kvx::Receiver::Optional);
         // Only coins have a panel that tells how to earn more.
-        if (row.unlock == Unlock::Coins)
+        if (entry.unlock == Unlock::Coins)
             if (GUI_Controller* hub = GUI_Controller::Instance.get()) hub->Open_LackCoins_GUI();
-        LogAnalyticsEvent(engine(), row.failedEvent);
+        LogAnalyticsEvent(engine(), entry.failed_event);
         return;
     }
 
     kvx::Store* store = engine().services().store;
     if (!store) return;
-    progress::set_flag(*store, *keys::Roster[static_cast<size_t>(page)].unlocked);
+    progress::set_flag(*store, *entry.unlocked);
     // 32-bit arithmetic as the counters have always had: no trap on a wrap.
     const uint32_t left =
         static_cast<uint32_t>(store->get_int(currency.total)) - static_cast<uint32_t>(price);
@@ -376,10 +340,10 @@ void ImageDisplayXYVertical::BuyCharacter(int page) {
     if (GUI_Controller* hub = GUI_Controller::Instance.get()) (hub->*currency.refresh)();
     ShowPage(page);
     KVX_SET_ACTIVE(refs_, PoofEffect, true);
-    SendTo(this->*row.effect, row.effectOperation);
+    SendTo(this->*row.effect, entry.unlock_effect);
     PlaySoundEffect(&AndroidNativeSound::Unlocked_Character);
-    SendTo(GPGS, row.achievement);
-    LogAnalyticsEvent(engine(), "game_charunlock_" + std::string(row.name));
+    SendTo(GPGS, entry.achievement);
+    LogAnalyticsEvent(engine(), "game_charunlock_" + std::string(entry.name));
 }
 
 // The two video characters ask the hub for their rewarded video; the reward comes back through
@@ -400,7 +364,7 @@ void ImageDisplayXYVertical::UnlockCharacteForRewardedAd() {
 // The play button shows only on unlocked pages, so the lock is not checked again here.
 void ImageDisplayXYVertical::SetCharacterToPlay() {
     if (imgNumber < 0 || imgNumber >= kPageCount) return;
-    const keys::RosterEntry& entry = keys::Roster[static_cast<size_t>(imgNumber)];
+    const keys::RosterEntry& entry = entry_of(imgNumber);
     if (kvx::Store* store = engine().services().store)
         progress::set_one_of(*store, keys::PlayGroup, entry.play);
     LogAnalyticsEvent(engine(), "game_char_" + std::string(entry.name));

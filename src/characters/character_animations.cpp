@@ -1,5 +1,6 @@
 #include "characters/character_animations.h"
 
+#include <array>
 #include <string>
 
 #include "platform/core/engine.h"
@@ -108,4 +109,36 @@ const kvx::OperationTable* JumpingCharacterAnimations::operations() const {
     static const kvx::OperationTable table{{KVX_OP(JumpingCharacterAnimations, Move_Jump)},
                                            CharacterAnimations::operations()};
     return &table;
+}
+
+// --- Controllers by name
+// --------------------------------------------------------------------------
+
+namespace {
+
+template <class Controller>
+CharacterAnimations& add_controller(kvx::Object& object) {
+    return object.add<Controller>();
+}
+
+// clang-format off
+#define KVX3_CONTROLLER(Class) CharacterController{#Class, &Class::Clips, &add_controller<Class>}
+// clang-format on
+constexpr std::array kControllers{
+    KVX3_CONTROLLER(animationsKivex),    KVX3_CONTROLLER(animationsOwl),
+    KVX3_CONTROLLER(animationsDog),      KVX3_CONTROLLER(animationsFox),
+    KVX3_CONTROLLER(animationsMonster1), KVX3_CONTROLLER(animationsMonster2),
+    KVX3_CONTROLLER(animationsMonster3), KVX3_CONTROLLER(animationsMonster4),
+    KVX3_CONTROLLER(animationsMonster5), KVX3_CONTROLLER(animationsMonster6),
+    KVX3_CONTROLLER(animationsMonster7), KVX3_CONTROLLER(animationsMonster8),
+    KVX3_CONTROLLER(animationsMonster9), KVX3_CONTROLLER(animationsGhost),
+};
+#undef KVX3_CONTROLLER
+
+}  // namespace
+
+const CharacterController* find_character_controller(std::string_view name) {
+    for (const CharacterController& c : kControllers)
+        if (c.name == name) return &c;
+    return nullptr;
 }

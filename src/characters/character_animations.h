@@ -208,3 +208,14 @@ public:
         .idle = "Idle", .run = "FlyForward", .run_mode = kvx::PlayMode::StopAll};
     animationsGhost() : CharacterAnimations(Clips) {}
 };
+
+// The level animation controllers by class name (the roster names each character's): the clips
+// the controller plays, and adding one to an object.
+struct CharacterController {
+    std::string_view name;
+    const CharacterClipSet* clips;
+    CharacterAnimations& (*add)(kvx::Object& object);
+};
+
+// nullptr for a name that is none of them.
+const CharacterController* find_character_controller(std::string_view name);

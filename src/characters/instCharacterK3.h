@@ -78,21 +78,22 @@ public:
     int chosen_row() const;  // row of the character table that was activated, or -1
     int clip_index() const { return clipIndex; }
 
-private:
+    // The fields of one character, by carousel page (keys::Roster gives the rest, the order
+    // the selection keys are looked for included).
     using ObjectField = kvx::Ref<kvx::Object> instCharacterK3::*;
     using FlagField = bool instCharacterK3::*;
     using ClipsField = std::vector<std::string> instCharacterK3::*;
-
-    // The character table: the first selection key present wins, in this order.
-    struct Row {
-        keys::Flag key;
+    struct CharacterFields {
         ObjectField character;
-        std::string_view field;  // the field's name, for the developer log
         FlagField flag;
         ClipsField clips;
-        bool destroysJumpButton;
     };
-    static const std::array<Row, 15>& Rows();
+    static const std::array<CharacterFields, keys::RosterSize>& Characters();
+
+private:
+    // A row of the character table is a place in keys::SpawnOrder.
+    static const keys::RosterEntry& EntryOf(int row);
+    static const CharacterFields& FieldsOf(int row);
 
     int ChooseRow() const;
     bool VoicePlaying() const;

@@ -11,61 +11,28 @@ namespace content {
 
 namespace {
 
-using M = CharacterModel;
-
-// clang-format off
-constexpr std::array<CharacterModelInfo, CharacterModelCount> kInfo{{
-    {M::Kivexr,    0, "Kivexr",  "Kivexr",   "character_kivexr",   "Kivexr_Model",   "KivexrObj",   "kivexr_anim",   "animationsKivex",    &animationsKivex::Clips,    true},
-    {M::Kivexy,    1, "Kivexy",  "Kivexy",   "character_kivexy",   "Kivexy_Model",   "KivexyObj",   "kivexy_anim",   "animationsKivex",    &animationsKivex::Clips,    true},
-    {M::Owl,       2, "Owl",     "Owl",      "character_owl",      "Owl_Model",      "OwlObj",      "owl_anim",      "animationsOwl",      &animationsOwl::Clips,      false},
-    {M::Monster1,  3, "Mug",     "Monster1", "character_monster1", "Monster1_Model", "Monster1Obj", "monster1_anim", "animationsMonster1", &animationsMonster1::Clips, true},
-    {M::Dog,       4, "Doge",    "Dog",      "character_dog",      "Dog_Model",      "DogObj",      "dog_anim",      "animationsDog",      &animationsDog::Clips,      true},
-    {M::Fox,       5, "Fox",     "Fox",      "character_fox",      "Fox_Model",      "FoxObj",      "fox_anim",      "animationsFox",      &animationsFox::Clips,      true},
-    {M::Monster2,  6, "Steve",   "Monster2", "character_monster2", "Monster2_Model", "Monster2Obj", "monster2_anim", "animationsMonster2", &animationsMonster2::Clips, true},
-    {M::Monster3,  7, "Chicken", "Monster3", "character_monster3", "Monster3_Model", "Monster3Obj", "monster3_anim", "animationsMonster3", &animationsMonster3::Clips, true},
-    {M::Monster4,  8, "Sheep",   "Monster4", "character_monster4", "Monster4_Model", "Monster4Obj", "monster4_anim", "animationsMonster4", &animationsMonster4::Clips, true},
-    {M::Monster5,  9, "Fred",    "Monster5", "character_monster5", "Monster5_Model", "Monster5Obj", "monster5_anim", "animationsMonster5", &animationsMonster5::Clips, true},
-    {M::Monster6, 10, "Bruno",   "Monster6", "character_monster6", "Monster6_Model", "Monster6Obj", "monster6_anim", "animationsMonster6", &animationsMonster6::Clips, true},
-    {M::Monster7, 11, "Rookie",  "Monster7", "character_monster7", "Monster7_Model", "Monster7Obj", "monster7_anim", "animationsMonster7", &animationsMonster7::Clips, true},
-    {M::Monster8, 12, "Jumper",  "Monster8", "character_monster8", "Monster8_Model", "Monster8Obj", "monster8_anim", "animationsMonster8", &animationsMonster8::Clips, true},
-    {M::Monster9, 13, "Puncher", "Monster9", "character_monster9", "Monster9_Model", "Monster9Obj", "monster9_anim", "animationsMonster9", &animationsMonster9::Clips, true},
-    {M::Ghost,    14, "Ghost",   "Ghost",    "character_ghost",    "Ghost_Model",    "GhostObj",    "ghost_anim",    "animationsGhost",    &animationsGhost::Clips,    false},
-}};
-// clang-format on
-
-CharacterAnimations& add_controller(kvx::Object& root, CharacterModel which) {
-    switch (which) {
-        case M::Kivexr:
-        case M::Kivexy:
-            return root.add<animationsKivex>();
-        case M::Owl:
-            return root.add<animationsOwl>();
-        case M::Monster1:
-            return root.add<animationsMonster1>();
-        case M::Dog:
-            return root.add<animationsDog>();
-        case M::Fox:
-            return root.add<animationsFox>();
-        case M::Monster2:
-            return root.add<animationsMonster2>();
-        case M::Monster3:
-            return root.add<animationsMonster3>();
-        case M::Monster4:
-            return root.add<animationsMonster4>();
-        case M::Monster5:
-            return root.add<animationsMonster5>();
-        case M::Monster6:
-            return root.add<animationsMonster6>();
-        case M::Monster7:
-            return root.add<animationsMonster7>();
-        case M::Monster8:
-            return root.add<animationsMonster8>();
-        case M::Monster9:
-            return root.add<animationsMonster9>();
-        case M::Ghost:
-            return root.add<animationsGhost>();
-    }
-    return root.add<animationsKivex>();
+// The roster's rows with their controllers' clips.
+const std::array<CharacterModelInfo, CharacterModelCount>& info_table() {
+    static const auto table = [] {
+        std::array<CharacterModelInfo, CharacterModelCount> t{};
+        for (size_t page = 0; page < t.size(); ++page) {
+            const keys::RosterEntry& r = keys::Roster[page];
+            const CharacterController* controller = find_character_controller(r.controller);
+            t[page] = {static_cast<CharacterModel>(page),
+                       static_cast<int>(page),
+                       r.name,
+                       r.internal,
+                       r.level_object,
+                       r.model_object,
+                       r.menu_page,
+                       r.menu_effect,
+                       r.controller,
+                       controller ? controller->clips : nullptr,
+                       r.can_jump};
+        }
+        return t;
+    }();
+    return table;
 }
 
 UltimateController* controller_above(kvx::Object* from) {
@@ -78,12 +45,12 @@ UltimateController* controller_above(kvx::Object* from) {
 
 const CharacterModelInfo& character_model_info(CharacterModel which) {
     const int i = static_cast<int>(which);
-    return kInfo[static_cast<size_t>(i >= 0 && i < CharacterModelCount ? i : 0)];
+    return info_table()[static_cast<size_t>(i >= 0 && i < CharacterModelCount ? i : 0)];
 }
 
 const CharacterModelInfo* character_model_info(int page) {
     if (page < 0 || page >= CharacterModelCount) return nullptr;
-    return &kInfo[static_cast<size_t>(page)];
+    return &info_table()[static_cast<size_t>(page)];
 }
 
 kvx::Object& build_character_model(kvx::Engine& engine, CharacterModel which, kvx::Object* parent) {
@@ -97,7 +64,8 @@ kvx::Object& build_character_model(kvx::Engine& engine, CharacterModel which, kv
         player.add_clip(std::move(clip));
     player.default_clip = std::string(info.clips->idle);
 
-    CharacterAnimations& controller = add_controller(root, which);
+    // Every row names a controller that exists (the roster's tests see to it).
+    CharacterAnimations& controller = find_character_controller(info.controller)->add(root);
     if (UltimateController* crc = controller_above(parent)) controller.CRC = engine.ref(*crc);
     return root;
 }

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "characters/character_animations.h"
+#include "progress/roster.h"
 
 namespace kvx {
 class Engine;
@@ -15,7 +16,8 @@ class Object;
 // under the characters' player objects; the menu shows them on the carousel pages.
 namespace content {
 
-// In carousel page order (0 to 14).
+// The characters' ids, as the look builders know them: carousel page order, the rows of
+// keys::Roster (whose row gives the rest of the character).
 enum class CharacterModel {
     Kivexr,
     Kivexy,
@@ -33,13 +35,15 @@ enum class CharacterModel {
     Monster9,  // Puncher
     Ghost,
 };
-inline constexpr int CharacterModelCount = 15;
-inline constexpr std::array<CharacterModel, CharacterModelCount> AllCharacterModels{
-    CharacterModel::Kivexr,   CharacterModel::Kivexy,   CharacterModel::Owl,
-    CharacterModel::Monster1, CharacterModel::Dog,      CharacterModel::Fox,
-    CharacterModel::Monster2, CharacterModel::Monster3, CharacterModel::Monster4,
-    CharacterModel::Monster5, CharacterModel::Monster6, CharacterModel::Monster7,
-    CharacterModel::Monster8, CharacterModel::Monster9, CharacterModel::Ghost};
+inline constexpr int CharacterModelCount = static_cast<int>(keys::RosterSize);
+static_assert(static_cast<int>(CharacterModel::Ghost) + 1 == CharacterModelCount,
+              "one id per roster row");
+inline constexpr auto AllCharacterModels = [] {
+    std::array<CharacterModel, keys::RosterSize> all{};
+    for (int page = 0; page < CharacterModelCount; ++page)
+        all[static_cast<size_t>(page)] = static_cast<CharacterModel>(page);
+    return all;
+}();
 
 // What the rest of the game needs to know about a model.
 struct CharacterModelInfo {

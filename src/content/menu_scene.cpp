@@ -70,64 +70,16 @@ void build_main_menu(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) {
 // --- Character panel --------------------------------------------------------------------------
 
 using Display = ImageDisplayXYVertical;
-using DisplayObject = kvx::Ref<kvx::Object> Display::*;
 
-// The page objects and captions, by carousel page.
-constexpr std::array<DisplayObject, 15> kPageObjects{
-    &Display::KivexrObj,   &Display::KivexyObj,   &Display::OwlObj,      &Display::Monster1Obj,
-    &Display::DogObj,      &Display::FoxObj,      &Display::Monster2Obj, &Display::Monster3Obj,
-    &Display::Monster4Obj, &Display::Monster5Obj, &Display::Monster6Obj, &Display::Monster7Obj,
-    &Display::Monster8Obj, &Display::Monster9Obj, &Display::GhostObj};
-struct Captions {
-    DisplayObject locked;
-    DisplayObject unlocked;
-};
-constexpr std::array<Captions, 15> kCaptions{{
-    {nullptr, nullptr},
-    {&Display::lockedKivexyTXT, &Display::unlockedKivexyTXT},
-    {&Display::lockedOwlTXT, &Display::unlockedOwlTXT},
-    {&Display::lockedMonster1TXT, &Display::unlockedMonster1TXT},
-    {&Display::lockedDogTXT, &Display::unlockedDogTXT},
-    {&Display::lockedFoxTXT, &Display::unlockedFoxTXT},
-    {&Display::lockedMonster2TXT, &Display::unlockedMonster2TXT},
-    {&Display::lockedMonster3TXT, &Display::unlockedMonster3TXT},
-    {&Display::lockedMonster4TXT, &Display::unlockedMonster4TXT},
-    {&Display::lockedMonster5TXT, &Display::unlockedMonster5TXT},
-    {&Display::lockedMonster6TXT, &Display::unlockedMonster6TXT},
-    {&Display::lockedMonster7TXT, &Display::unlockedMonster7TXT},
-    {&Display::lockedMonster8TXT, &Display::unlockedMonster8TXT},
-    {&Display::lockedMonster9TXT, &Display::unlockedMonster9TXT},
-    {&Display::lockedGhostTXT, &Display::unlockedGhostTXT},
-}};
-
-// Prices. What one run through the shipped levels holds (assets/levels, every grid `c`, `f` and
-// `m`): 1114 coins over the 32 levels, plus the 1000-coin prize for finishing them all, 2114;
-// flowers are kept only on levels 3 (9 flowers) and 11 (16), 25 in all; mushrooms lie only in
-// season 4, 8 to 22 a level, 120 in all.
-// - The ten coin characters rise by 100 from 150 to 950, then 1000: the five cheapest cost 1750,
-//   the sixth would take 2400, so a player who finishes every level once buys about half.
-// - The Fox costs 20 flowers: more than level 11 alone holds, so it takes both flower levels,
-//   with a few to spare.
-// - The Ghost costs 100 mushrooms: the whole season, or all of it but one level other than the
-//   last (which holds 22).
-void set_price(std::string& text, int32_t& amount, int32_t price) {
-    text = std::to_string(price);
-    amount = price;
-}
-
+// The prices of the bought characters, text and amount, from the roster.
 void set_character_prices(Display& d) {
-    set_price(d.OwlPrice, d.OwlPriceInt, 150);
-    set_price(d.DogPrice, d.DogPriceInt, 250);
-    set_price(d.Monster2Price, d.Monster2PriceInt, 350);
-    set_price(d.Monster3Price, d.Monster3PriceInt, 450);
-    set_price(d.Monster4Price, d.Monster4PriceInt, 550);
-    set_price(d.Monster5Price, d.Monster5PriceInt, 650);
-    set_price(d.Monster6Price, d.Monster6PriceInt, 750);
-    set_price(d.Monster7Price, d.Monster7PriceInt, 850);
-    set_price(d.Monster8Price, d.Monster8PriceInt, 950);
-    set_price(d.Monster9Price, d.Monster9PriceInt, 1000);
-    set_price(d.FoxPrice, d.FoxPriceInt, 20);
-    set_price(d.GhostPrice, d.GhostPriceInt, 100);
+    for (size_t page = 0; page < keys::RosterSize; ++page) {
+        const Display::PageFields& fields = Display::Pages()[page];
+        if (!fields.priceText) continue;
+        const int32_t price = keys::Roster[page].price;
+        d.*fields.priceText = std::to_string(price);
+        d.*fields.priceAmount = price;
+    }
 }
 
 // One picture per page, and the two page markers, in 854 x 480 reference units. Small enough
@@ -146,38 +98,21 @@ void set_carousel_pictures(Display& d) {
 
 // The models the pages show, one page object each; only the centred page's is active.
 void build_character_pages(kvx::Engine& e, Display& d, kvx::Object& parent) {
-    for (size_t page = 0; page < kPageObjects.size(); ++page) {
-        const std::string name = std::string(keys::Roster[page].internal) + "Obj";
-        kvx::Object& o = make_object(e, name, &parent);
+    for (size_t page = 0; page < keys::RosterSize; ++page) {
+        kvx::Object& o = make_object(e, std::string(keys::Roster[page].menu_page), &parent);
         o.set_active(false);
-        d.*kPageObjects[page] = o.ref();
+        d.*Display::Pages()[page].model = o.ref();
     }
 }
-
-// The roster's effect object of each page: the page's model (none for the first character).
-constexpr std::array<DisplayObject, 15> kPageEffects{nullptr,
-                                                     &Display::kivexy_anim,
-                                                     &Display::owl_anim,
-                                                     &Display::monster1_anim,
-                                                     &Display::dog_anim,
-                                                     &Display::fox_anim,
-                                                     &Display::monster2_anim,
-                                                     &Display::monster3_anim,
-                                                     &Display::monster4_anim,
-                                                     &Display::monster5_anim,
-                                                     &Display::monster6_anim,
-                                                     &Display::monster7_anim,
-                                                     &Display::monster8_anim,
-                                                     &Display::monster9_anim,
-                                                     &Display::ghost_anim};
 
 // Menu models: each page object holds its character's model with the model's menu behaviour,
 // which plays the unlock effect the roster asks for.
 void add_menu_models(kvx::Engine& e, Display& d) {
     for (CharacterModel which : AllCharacterModels) {
-        const auto page = static_cast<size_t>(character_model_info(which).page);
-        kvx::Object& model = build_menu_model(e, which, (d.*kPageObjects[page]).get());
-        if (kPageEffects[page]) d.*kPageEffects[page] = model.ref();
+        const Display::PageFields& fields =
+            Display::Pages()[static_cast<size_t>(character_model_info(which).page)];
+        kvx::Object& model = build_menu_model(e, which, (d.*fields.model).get());
+        if (fields.effect) d.*fields.effect = model.ref();
     }
 }
 
@@ -191,8 +126,9 @@ std::string character_name_id(size_t page) {
 // Locked and unlocked captions of pages 1 to 14; the locked one shows until the page is unlocked.
 // Each hangs under its page's object, so only the centred page's caption is seen.
 void build_character_captions(kvx::Engine& e, Display& d, kvx::Object& fallback) {
-    for (size_t page = 1; page < kCaptions.size(); ++page) {
-        kvx::Object* page_object = (d.*kPageObjects[page]).get();
+    for (size_t page = 1; page < keys::RosterSize; ++page) {
+        const Display::PageFields& fields = Display::Pages()[page];
+        kvx::Object* page_object = (d.*fields.model).get();
         kvx::Object& parent = page_object ? *page_object : fallback;
         const std::string internal(keys::Roster[page].internal);
         kvx::Object& locked =
@@ -200,8 +136,8 @@ void build_character_captions(kvx::Engine& e, Display& d, kvx::Object& fallback)
         kvx::Object& unlocked =
             make_text(e, "unlocked" + internal + "TXT", &parent, character_name_id(page)).object();
         unlocked.set_active(false);
-        d.*kCaptions[page].locked = locked.ref();
-        d.*kCaptions[page].unlocked = unlocked.ref();
+        d.*fields.lockedTXT = locked.ref();
+        d.*fields.unlockedTXT = unlocked.ref();
     }
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 #include "progress/level_keys.h"
@@ -30,7 +29,8 @@ inline constexpr std::string_view SaveTotalScoreMushrooms = "SaveTotalScoreMushr
 inline constexpr std::string_view SumPoints = "SumPoints";
 inline constexpr std::string_view Dynamite_Count = "Dynamite_Count";
 
-// 3. Characters. Kivexr is the default character and has no Unlocked_ flag.
+// 3. Characters (their roster is in roster.h). Kivexr is the default character and has no
+// Unlocked_ flag.
 inline constexpr Flag Unlocked_Kivexy{"Unlocked_Kivexy", "unkivex"};
 inline constexpr Flag Unlocked_Owl{"Unlocked_Owl", "UnOw"};
 inline constexpr Flag Unlocked_Monster1{"Unlocked_Monster1", "Unm1"};
@@ -135,38 +135,6 @@ inline constexpr std::array<Flag, 2> AudioGroup{Audio_Muted, Audio_Unmuted};
 inline constexpr std::array<Flag, 2> QualityGroup{Hi_Quality, Lo_Quality};
 inline constexpr std::array<Flag, 4> LanguageGroup{Language_English, Language_Polish,
                                                    Language_Spanish, Language_Portuguese};
-// In carousel page order.
-inline constexpr std::array<Flag, 15> PlayGroup{
-    Play_Kivexr,   Play_Kivexy,   Play_Owl,      Play_Monster1, Play_Dog,
-    Play_Fox,      Play_Monster2, Play_Monster3, Play_Monster4, Play_Monster5,
-    Play_Monster6, Play_Monster7, Play_Monster8, Play_Monster9, Play_Ghost};
-
-// The character roster, indexed by carousel page 0 to 14.
-struct RosterEntry {
-    std::string_view name;      // shown to the player
-    std::string_view internal;  // used in the keys
-    std::optional<Flag> unlocked;
-    Flag play;
-};
-
-inline constexpr std::array<RosterEntry, 15> Roster{{
-    {"Kivexr", "Kivexr", std::nullopt, Play_Kivexr},
-    {"Kivexy", "Kivexy", Unlocked_Kivexy, Play_Kivexy},
-    {"Owl", "Owl", Unlocked_Owl, Play_Owl},
-    {"Mug", "Monster1", Unlocked_Monster1, Play_Monster1},
-    {"Doge", "Dog", Unlocked_Dog, Play_Dog},
-    {"Fox", "Fox", Unlocked_Fox, Play_Fox},
-    {"Steve", "Monster2", Unlocked_Monster2, Play_Monster2},
-    {"Chicken", "Monster3", Unlocked_Monster3, Play_Monster3},
-    {"Sheep", "Monster4", Unlocked_Monster4, Play_Monster4},
-    {"Fred", "Monster5", Unlocked_Monster5, Play_Monster5},
-    {"Bruno", "Monster6", Unlocked_Monster6, Play_Monster6},
-    {"Rookie", "Monster7", Unlocked_Monster7, Play_Monster7},
-    {"Jumper", "Monster8", Unlocked_Monster8, Play_Monster8},
-    {"Puncher", "Monster9", Unlocked_Monster9, Play_Monster9},
-    {"Ghost", "Ghost", Unlocked_Ghost, Play_Ghost},
-}};
-
 // Every key above (the level keys excepted), group by group.
 // clang-format off
 inline constexpr auto FixedKeys = std::to_array<std::string_view>({
@@ -200,3 +168,7 @@ inline constexpr std::array<std::string_view, 8> Reserved{
     "Instantiate_Kivexcraft", "Instantiate_African", "0HScoreStringLevel5", "KivexPos_Vault_LVL5"};
 
 }  // namespace keys
+
+// The characters' table, built on the flags above; included last so that either header can come
+// first.
+#include "progress/roster.h"  // IWYU pragma: export

@@ -1,6 +1,6 @@
 #include "services/GPautentication.h"
 
-#include <array>
+#include <string>
 
 #include "audio/AndroidNativeSound.h"
 #include "platform/core/engine.h"
@@ -17,49 +17,14 @@
 
 namespace {
 
-using Unlocked = void (GPautentication::*)();
-struct AchievementRow {
-    keys::Flag unlock;
-    Unlocked report;
-};
-
-// In the order the reports go out after a sign-in.
-const std::array<AchievementRow, 14> kAchievements{{
-    {keys::Unlocked_Kivexy, &GPautentication::GP_Kivexy_Unlocked},
-    {keys::Unlocked_Owl, &GPautentication::GP_Owl_Unlocked},
-    {keys::Unlocked_Monster1, &GPautentication::GP_Mug_Unlocked},
-    {keys::Unlocked_Dog, &GPautentication::GP_Doge_Unlocked},
-    {keys::Unlocked_Fox, &GPautentication::GP_Fox_Unlocked},
-    {keys::Unlocked_Monster2, &GPautentication::GP_Steve_Unlocked},
-    {keys::Unlocked_Monster3, &GPautentication::GP_Chicken_Unlocked},
-    {keys::Unlocked_Monster4, &GPautentication::GP_Sheep_Unlocked},
-    {keys::Unlocked_Monster5, &GPautentication::GP_Fred_Unlocked},
-    {keys::Unlocked_Monster6, &GPautentication::GP_Bruno_Unlocked},
-    {keys::Unlocked_Monster7, &GPautentication::GP_Rookie_Unlocked},
-    {keys::Unlocked_Monster8, &GPautentication::GP_Jumper_Unlocked},
-    {keys::Unlocked_Monster9, &GPautentication::GP_Puncher_Unlocked},
-    {keys::Unlocked_Ghost, &GPautentication::GP_Ghost_Unlocked},
-}};
-
 // Names for the platform's leaderboard and achievement screens, in plain words.
 void DescribeForScreens(kvx::GameServices& gs) {
     gs.describe_leaderboard(KVX3_LEADERBOARD_MAIN, "Total points");
     gs.describe_leaderboard(KVX3_LEADERBOARD_LEVEL_END, "Points at the level end");
-    struct Row {
-        const char* id;
-        const char* name;
-    };
-    static constexpr Row kNames[] = {
-        {KVX3_ACH_KIVEXY, "Kivexy"},   {KVX3_ACH_OWL, "Owl"},
-        {KVX3_ACH_MUG, "Mug"},         {KVX3_ACH_DOGE, "Doge"},
-        {KVX3_ACH_FOX, "Fox"},         {KVX3_ACH_STEVE, "Steve"},
-        {KVX3_ACH_CHICKEN, "Chicken"}, {KVX3_ACH_SHEEP, "Sheep"},
-        {KVX3_ACH_FRED, "Fred"},       {KVX3_ACH_BRUNO, "Bruno"},
-        {KVX3_ACH_ROOKIE, "Rookie"},   {KVX3_ACH_JUMPER, "Jumper"},
-        {KVX3_ACH_PUNCHER, "Puncher"}, {KVX3_ACH_GHOST, "Ghost"},
-    };
-    for (const Row& r : kNames)
-        gs.describe_achievement(r.id, r.name, std::string("Unlock ") + r.name + " in the carousel");
+    for (const keys::RosterEntry& entry : keys::Roster)
+        if (!entry.achievement_id.empty())
+            gs.describe_achievement(entry.achievement_id, entry.name,
+                                    "Unlock " + std::string(entry.name) + " in the carousel");
 }
 
 }  // namespace
@@ -202,8 +167,11 @@ void GPautentication::UpdateLeaderboardsEndLevel() {
 }
 
 void GPautentication::AchievementsUpdate() {
-    for (const AchievementRow& row : kAchievements)
-        if (HasKey(row.unlock)) (this->*row.report)();
+    // In page order, each unlocked character's own report operation.
+    for (const keys::RosterEntry& entry : keys::Roster)
+        if (entry.unlocked && HasKey(*entry.unlocked))
+            if (const kvx::Operation* report = operations()->find(entry.achievement))
+                report->invoke(*this, {});
 }
 
 void GPautentication::ReportAchievement(std::string_view id) {
@@ -211,48 +179,31 @@ void GPautentication::ReportAchievement(std::string_view id) {
     if (gs && gs->is_authenticated()) gs->report_progress(id, 100.0);
 }
 
-void GPautentication::GP_Kivexy_Unlocked() {
-    ReportAchievement(KVX3_ACH_KIVEXY);
+// Each character's report operation reports the achievement of the roster row that names it.
+void GPautentication::ReportCharacterAchievement(std::string_view operation) {
+    for (const keys::RosterEntry& entry : keys::Roster)
+        if (entry.achievement == operation) ReportAchievement(entry.achievement_id);
 }
-void GPautentication::GP_Owl_Unlocked() {
-    ReportAchievement(KVX3_ACH_OWL);
-}
-void GPautentication::GP_Mug_Unlocked() {
-    ReportAchievement(KVX3_ACH_MUG);
-}
-void GPautentication::GP_Doge_Unlocked() {
-    ReportAchievement(KVX3_ACH_DOGE);
-}
-void GPautentication::GP_Fox_Unlocked() {
-    ReportAchievement(KVX3_ACH_FOX);
-}
-void GPautentication::GP_Steve_Unlocked() {
-    ReportAchievement(KVX3_ACH_STEVE);
-}
-void GPautentication::GP_Chicken_Unlocked() {
-    ReportAchievement(KVX3_ACH_CHICKEN);
-}
-void GPautentication::GP_Sheep_Unlocked() {
-    ReportAchievement(KVX3_ACH_SHEEP);
-}
-void GPautentication::GP_Fred_Unlocked() {
-    ReportAchievement(KVX3_ACH_FRED);
-}
-void GPautentication::GP_Bruno_Unlocked() {
-    ReportAchievement(KVX3_ACH_BRUNO);
-}
-void GPautentication::GP_Rookie_Unlocked() {
-    ReportAchievement(KVX3_ACH_ROOKIE);
-}
-void GPautentication::GP_Jumper_Unlocked() {
-    ReportAchievement(KVX3_ACH_JUMPER);
-}
-void GPautentication::GP_Puncher_Unlocked() {
-    ReportAchievement(KVX3_ACH_PUNCHER);
-}
-void GPautentication::GP_Ghost_Unlocked() {
-    ReportAchievement(KVX3_ACH_GHOST);
-}
+
+#define KVX3_CHARACTER_REPORT(Operation)        \
+    void GPautentication::Operation() {         \
+        ReportCharacterAchievement(#Operation); \
+    }
+KVX3_CHARACTER_REPORT(GP_Kivexy_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Owl_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Mug_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Doge_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Fox_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Steve_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Chicken_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Sheep_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Fred_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Bruno_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Rookie_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Jumper_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Puncher_Unlocked)
+KVX3_CHARACTER_REPORT(GP_Ghost_Unlocked)
+#undef KVX3_CHARACTER_REPORT
 
 void GPautentication::ShowLeaderboards() {
     PlaySoundEffect(&AndroidNativeSound::Menu_Plop);

@@ -62,6 +62,7 @@ private:
 
     void SetButtonColours(float r, float g, float b);
     void ReportAchievement(std::string_view id);
+    void ReportCharacterAchievement(std::string_view operation);
     void StopActivityIndicator();
     kvx::GameServices* Platform() const;
     kvx::Store* Store() const;
