@@ -24,7 +24,8 @@ UiElement icon_button(std::string name, A anchor, float x, float y, float size,
 }
 
 void main_menu(UiLayout& l) {
-    l.push_back(ui_at("Menu_Owl_Animation", A::TopLeft, 30, -30, 220, 220).img("ui_mascot_owl"));
+    // Beside where the sub-screens keep their back button, clear of it and of the logo.
+    l.push_back(ui_at("Menu_Owl_Animation", A::TopLeft, 136, -24, 110, 110).img("ui_mascot_owl"));
     l.push_back(ui_at("Menu_KVX3_Logo", A::Top, 0, -30, 460, 160).img("ui_logo"));
     l.push_back(
         big_button("Button_Menu_Play", 0, -10, 340, 130, "ui_button_green", "menu_play", 56));
