@@ -28,6 +28,21 @@ public:
     }
 };
 
+// Steps the rig `steps` times, calling `before` ahead of each, and tells what reached the
+// object named "gate": "step:event ...".
+std::string gate_events(PhysicsRig& rig, int steps, const std::function<void(int step)>& before) {
+    std::ostringstream seen;
+    for (int step = 0; step < steps; ++step) {
+        before(step);
+        rig.steps(1);
+        for (const std::string& line : rig.take())
+            if (line.rfind("gate ", 0) == 0)
+                seen << (seen.tellp() > 0 ? " " : "") << step << ":"
+                     << line.substr(5, line.find(' ', 5) - 5);
+    }
+    return seen.str();
+}
+
 }  // namespace
 
 TEST_F(PhysicsFixture, EnterAndExitReachBothObjectsOnceWithTheOtherColliderAndTag) {
@@ -73,16 +88,12 @@ TEST(TriggerMotion, EnterAndExitFollowWhereTheColliderIsAtEachStep) {
         PhysicsRig rig;
         rig.box("gate", Vec3(0.0f), Vec3(1.0f), true);
         Collider& body = rig.box("body", Vec3(c.start, 0.0f, 0.0f), Vec3(0.5f));
-        std::ostringstream seen;
-        for (size_t step = 0; step < c.moves.size(); ++step) {
-            for (float x : c.moves[step]) body.object().set_position(Vec3(x, 0.0f, 0.0f));
-            rig.steps(1);
-            for (const std::string& line : rig.take())
-                if (line.rfind("gate ", 0) == 0)
-                    seen << (seen.tellp() > 0 ? " " : "") << step << ":"
-                         << line.substr(5, line.find(' ', 5) - 5);
-        }
-        EXPECT_EQ(seen.str(), c.gate_events);
+        EXPECT_EQ(gate_events(rig, static_cast<int>(c.moves.size()),
+                              [&](int step) {
+                                  for (float x : c.moves[step])
+                                      body.object().set_position(Vec3(x, 0.0f, 0.0f));
+                              }),
+                  c.gate_events);
     }
 }
 
@@ -127,16 +138,7 @@ TEST(TriggerMotion, ABodyDeepInAVolumeLeavesAtTheStepItIsOut) {
         Object& body = rig.object_at("body", Vec3(-9.0f, 0.0f, 0.0f));
         c.make(body);
         rig.engine.activate_pending();
-        std::ostringstream seen;
-        for (int step = 0; step < c.steps; ++step) {
-            c.move(body, step);
-            rig.steps(1);
-            for (const std::string& line : rig.take())
-                if (line.rfind("gate ", 0) == 0)
-                    seen << (seen.tellp() > 0 ? " " : "") << step << ":"
-                         << line.substr(5, line.find(' ', 5) - 5);
-        }
-        EXPECT_EQ(seen.str(), c.gate_events);
+        EXPECT_EQ(gate_events(rig, c.steps, [&](int step) { c.move(body, step); }), c.gate_events);
     }
 }
 
