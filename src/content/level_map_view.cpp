@@ -6,6 +6,7 @@
 #include "platform/core/engine.h"
 #include "platform/render/camera.h"
 #include "platform/render/shape.h"
+#include "platform/ui/text.h"
 #include "player/SmoothFollowK3.h"
 #include "player/TouchCameraC.h"
 #include "player/UltimateController.h"
@@ -77,6 +78,7 @@ void LevelMapView::Open() {
         if (kvx::Camera* camera = m->get<kvx::Camera>()) camera->orthographic_size = fittedSize;
     for (const kvx::Ref<kvx::Object>* o : {&arrow, &marks})
         if (kvx::Object* shown = o->get()) shown->set_active(true);
+    ShowHint(false);
 }
 
 void LevelMapView::Close() {
@@ -85,6 +87,7 @@ void LevelMapView::Close() {
     for (const kvx::Ref<kvx::Object>* o : {&arrow, &marks})
         if (kvx::Object* hidden = o->get()) hidden->set_active(false);
     ShowClouds(true);
+    ShowHint(true);
     // Behind the player, looking the way his camera point looks, with nothing carried over.
     SmoothFollowK3* f = follow.get();
     if (!f || !f->target) return;
@@ -122,6 +125,16 @@ void LevelMapView::ShowClouds(bool on) {
     for (const auto& o : engine().objects())
         if (o->get<CloudScript>())
             for (kvx::Shape* s : o->get_all<kvx::Shape>()) s->visible = on;
+}
+
+void LevelMapView::ShowHint(bool on) {
+    // The joystick hint speaks of a stick the map hides: it is left out of the picture while the
+    // map is up, its active flag staying the tutorial's.
+    kvx::Object* hint = engine().find_object(kHintName);
+    if (!hint) return;
+    kvx::CanvasGroup* group = hint->get<kvx::CanvasGroup>();
+    if (!group) group = &hint->add<kvx::CanvasGroup>();
+    group->alpha = on ? 1.0f : 0.0f;
 }
 
 LevelMapView& build_level_map_view(kvx::Engine& e, kvx::Object& rig, kvx::Object& cameraMap,

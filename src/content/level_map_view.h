@@ -35,12 +35,15 @@ public:
 
     bool shown() const { return shown_; }
 
+    static constexpr const char* kHintName = "tutorialMove";  // the joystick hint
+
 private:
     void Open();
     void Close();
     void Centre();
     void FollowPlayer();
     void ShowClouds(bool on);
+    void ShowHint(bool on);
 
     bool shown_ = false;
     bool placedOnce_ = false;  // brought back over the maze after its own start place

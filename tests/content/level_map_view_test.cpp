@@ -1,6 +1,6 @@
 // The map button in a real level (level 1): the map camera over the whole maze, the clouds
-// hidden, the player's arrow pointing where he faces, the start line and the exit marked, the
-// follow camera still; closed, the camera is behind the player again.
+// and the joystick hint hidden, the player's arrow pointing where he faces, the start line and the
+// exit marked, the follow camera still; closed, the camera is behind the player again.
 #include <gtest/gtest.h>
 
 #include "content/level_file.h"
@@ -11,6 +11,7 @@
 #include "platform/render/camera.h"
 #include "platform/render/shape.h"
 #include "platform/ui/button.h"
+#include "platform/ui/text.h"
 #include "player/UltimateController.h"
 #include "progress/progress_keys.h"
 #include "progress/progress_store.h"
@@ -53,8 +54,14 @@ TEST_F(LevelMapViewTest, TheMapShowsTheWholeMazeWithThePlayerStartAndExitMarked)
     ASSERT_GT(visible_clouds(), 0);
     kvx::Object* player = engine().find_with_tag("Player");
     ASSERT_NE(player, nullptr);
+    kvx::Object* hint = find("tutorialMove");
+    ASSERT_NE(hint, nullptr);
+    hint->set_active(true);  // the joystick hint up as the map opens
     press_map();
     app.seconds(1.0);
+    EXPECT_TRUE(hint->active_self()) << "left out of the picture, not switched off";
+    ASSERT_NE(hint->get<kvx::CanvasGroup>(), nullptr);
+    EXPECT_EQ(hint->get<kvx::CanvasGroup>()->alpha, 0.0f);
 
     EXPECT_TRUE(UltimateController::mapUp) << "the follow camera holds still";
     kvx::Camera* camera = kvx::main_camera(engine());
@@ -130,6 +137,7 @@ TEST_F(LevelMapViewTest, TheMapShowsTheWholeMazeWithThePlayerStartAndExitMarked)
     EXPECT_FALSE(arrow->active_in_hierarchy());
     EXPECT_FALSE(find("MapStartMark")->active_in_hierarchy());
     EXPECT_GT(visible_clouds(), 0);
+    EXPECT_EQ(hint->get<kvx::CanvasGroup>()->alpha, 1.0f);
     // Behind the player, looking the way he is turned, not where the map found it.
     kvx::Object& cam = kvx::main_camera(engine())->object();
     const kvx::Vec3 to_player = player->position() - cam.position();

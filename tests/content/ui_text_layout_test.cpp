@@ -234,6 +234,27 @@ void expect_texts_clear(kvx::Object& canvas, kvx::Object& front) {
     EXPECT_GT(texts, 0) << front.name() << " shows no text";
 }
 
+// A modal panel that draws no backdrop of its own lets what is behind it show: no picture from
+// there may sit under one of its buttons (a mascot under a back button), short of one that holds
+// the whole button (the screen's background).
+void expect_buttons_clear(kvx::Object& canvas, kvx::Object& front) {
+    if (&front == &canvas || !front.get<kvx::Button>() || front.get<kvx::Image>()) return;
+    const std::vector<Drawn> all = drawn_elements(canvas);
+    walk(front, true, [&](kvx::Object& o) {
+        const auto* rt = o.get<kvx::RectTransform>();
+        if (&o == &front || !rt || !o.get<kvx::Button>() || !o.get<kvx::Image>()) return;
+        const kvx::Rect box = rt->canvas_rect();
+        for (const Drawn& d : all) {
+            if (d.object == &front || is_ancestor(front, *d.object) ||
+                is_ancestor(*d.object, front))
+                continue;
+            if (d.what == "picture" && overlaps_strictly(d.box, box) && !contains(d.box, box))
+                ADD_FAILURE() << "the picture of " << d.object->name() << " shows under "
+                              << o.name();
+        }
+    });
+}
+
 bool has_sprite(const kvx::Object& o, std::string_view sprite) {
     const kvx::Image* img = o.get<kvx::Image>();
     return img && img->sprite == sprite;
@@ -366,6 +387,7 @@ TEST_P(TextLayout, EveryPanelsTextsFitAndNothingCoversThem) {
         ASSERT_NE(front, nullptr);
         ASSERT_TRUE(front->active_in_hierarchy());
         expect_texts_clear(*en.find_object("Canvas"), *front);
+        expect_buttons_clear(*en.find_object("Canvas"), *front);
         expect_inside_windows(*front);
         en.shutdown();
     }

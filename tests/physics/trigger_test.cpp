@@ -1,6 +1,7 @@
 // Trigger volumes: enter and exit reach both objects once per overlap, judged at each fixed step.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -26,6 +27,21 @@ public:
             other->set_enabled(false);
     }
 };
+
+// Steps the rig `steps` times, calling `before` ahead of each, and tells what reached the
+// object named "gate": "step:event ...".
+std::string gate_events(PhysicsRig& rig, int steps, const std::function<void(int step)>& before) {
+    std::ostringstream seen;
+    for (int step = 0; step < steps; ++step) {
+        before(step);
+        rig.steps(1);
+        for (const std::string& line : rig.take())
+            if (line.rfind("gate ", 0) == 0)
+                seen << (seen.tellp() > 0 ? " " : "") << step << ":"
+                     << line.substr(5, line.find(' ', 5) - 5);
+    }
+    return seen.str();
+}
 
 }  // namespace
 
@@ -72,17 +88,87 @@ TEST(TriggerMotion, EnterAndExitFollowWhereTheColliderIsAtEachStep) {
         PhysicsRig rig;
         rig.box("gate", Vec3(0.0f), Vec3(1.0f), true);
         Collider& body = rig.box("body", Vec3(c.start, 0.0f, 0.0f), Vec3(0.5f));
-        std::ostringstream seen;
-        for (size_t step = 0; step < c.moves.size(); ++step) {
-            for (float x : c.moves[step]) body.object().set_position(Vec3(x, 0.0f, 0.0f));
-            rig.steps(1);
-            for (const std::string& line : rig.take())
-                if (line.rfind("gate ", 0) == 0)
-                    seen << (seen.tellp() > 0 ? " " : "") << step << ":"
-                         << line.substr(5, line.find(' ', 5) - 5);
-        }
-        EXPECT_EQ(seen.str(), c.gate_events);
+        EXPECT_EQ(gate_events(rig, static_cast<int>(c.moves.size()),
+                              [&](int step) {
+                                  for (float x : c.moves[step])
+                                      body.object().set_position(Vec3(x, 0.0f, 0.0f));
+                              }),
+                  c.gate_events);
     }
+}
+
+// A body deep in a large gate is not tested again at every step while it only slides a little:
+// it still leaves at the step where it is out, also when it leaves by turning or shrinking
+// where it stands (its box still overlapping the gate's).
+TEST(TriggerMotion, ABodyDeepInAVolumeLeavesAtTheStepItIsOut) {
+    struct Case {
+        const char* name;
+        std::function<void(Object&)> make;
+        std::function<void(Object&, int step)> move;  // before each step
+        int steps;
+        const char* gate_events;
+    };
+    auto about_z = [](float degrees) {
+        return glm::angleAxis(glm::radians(degrees), Vec3(0.0f, 0.0f, 1.0f));
+    };
+    // The gate spans [-2, 2] on each axis.
+    const Case cases[] = {
+        {"a ball 1 across walks across in small steps",
+         [](Object& o) { add_sphere_collider(o, 0.5f); },
+         [](Object& o, int step) { o.set_position(Vec3(-3.0f + 0.05f * step, 0.0f, 0.0f)); }, 121,
+         "10:enter 111:exit"},
+        {"a rod reaching into a corner turns off it",
+         [](Object& o) { add_capsule_collider(o, 0.1f, 6.0f); },
+         [&](Object& o, int step) {
+             o.set_position(Vec3(3.5f, 3.5f, 0.0f));
+             o.set_rotation(about_z(step < 3 ? -45.0f : 45.0f));
+         },
+         5, "0:enter 3:exit"},
+        {"a ball in a corner shrinks off it", [](Object& o) { add_sphere_collider(o, 1.0f); },
+         [](Object& o, int step) {
+             o.set_position(Vec3(2.5f));
+             if (step == 3) o.set_local_scale(Vec3(0.6f));
+         },
+         5, "0:enter 3:exit"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PhysicsRig rig;
+        rig.box("gate", Vec3(0.0f), Vec3(2.0f), true);
+        Object& body = rig.object_at("body", Vec3(-9.0f, 0.0f, 0.0f));
+        c.make(body);
+        rig.engine.activate_pending();
+        EXPECT_EQ(gate_events(rig, c.steps, [&](int step) { c.move(body, step); }), c.gate_events);
+    }
+}
+
+// A volume that has moved pairs with still solids: ones that join the world by it, one it is
+// moved onto in the step the solid joins (once), and drops them silently when they go.
+TEST_F(PhysicsFixture, AMovedVolumePairsWithStillSolidsThatComeAndGo) {
+    Collider& volume = box("volume", Vec3(0.0f), Vec3(1.0f), true);
+    volume.object().translate(Vec3(0.1f, 0.0f, 0.0f));
+    steps(3);  // at rest again
+    Collider& wall = box("wall", Vec3(1.5f, 0.0f, 0.0f), Vec3(1.0f));
+    steps(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{"volume enter wall (Untagged)",
+                                                "wall enter volume (Untagged)"}));
+    wall.set_enabled(false);
+    steps(2);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(world.overlap_count(), 0u);
+    wall.set_enabled(true);
+    steps(1);
+    EXPECT_EQ(count_of(take(), "volume enter wall (Untagged)"), 1);
+    // Away from the wall and onto a post that joins in the same step.
+    volume.object().set_position(Vec3(-5.0f, 0.0f, 0.0f));
+    box("post", Vec3(-5.5f, 0.0f, 0.0f), Vec3(0.5f));
+    steps(1);
+    EXPECT_EQ(take(), (std::vector<std::string>{
+                          "volume exit wall (Untagged)", "wall exit volume (Untagged)",
+                          "volume enter post (Untagged)", "post enter volume (Untagged)"}));
+    steps(5);
+    EXPECT_TRUE(take().empty());
+    EXPECT_EQ(world.overlap_count(), 1u);
 }
 
 TEST(TriggerPairs, APairReportsWhenOneSideIsATriggerAndOneSideHasMoved) {

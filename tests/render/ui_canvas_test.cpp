@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "platform/render/ui_sprite_cache.h"
+#include "platform/ui/hit_test.h"
 #include "platform/ui/joystick.h"
+#include "platform/ui/ui_motion.h"
 #include "render/ui_fixture.h"
 
 using namespace kvx;
@@ -264,3 +266,43 @@ TEST_F(UiCanvas, FrameOfAnotherSizeStretchesTheInterface) {
 }
 
 }  // namespace
+
+// A panel that came in with a transition and is hidden is inactive at once (a touch there
+// reaches the button behind it), while the frames of the next fifth of a second still show it
+// fading and shrinking where it was, on unscaled time. Hidden before it was ever on screen, it
+// leaves nothing behind.
+TEST_F(UiCanvas, AHiddenPanelLeavesFadingAndShrinkingAndTakesNoTouch) {
+    Image& behind = image("Behind", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {1280, 720},
+                          Vec4(0.0f, 0.0f, 0.0f, 1.0f));
+    behind.object().add<Button>();
+    Image& panel = image("Panel", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 400}, kWhite);
+    panel.object().add<Button>();
+    panel.object().add<UiAppear>();
+    engine.activate_pending();
+    for (int i = 0; i < 4; ++i) engine.frame(0.1);  // in, and on screen
+    engine.set_time_scale(0.0f);                    // paused: the leave still plays
+
+    panel.object().set_active(false);
+    EXPECT_EQ(touch_target(engine, Vec2(64, 36)).object, &behind.object());
+    render();
+    EXPECT_EQ(at(64, 36).r, 255);
+    EXPECT_EQ(at(24, 36).r, 255) << "full size at first";
+
+    engine.frame(0.1);
+    EXPECT_EQ(touch_target(engine, Vec2(64, 36)).object, &behind.object());
+    render();
+    EXPECT_GT(at(64, 36).r, 60) << "still there after 0.1 s";
+    EXPECT_LT(at(64, 36).r, 245) << "partly faded";
+    EXPECT_TRUE(black(24, 36)) << "a little smaller";
+
+    engine.frame(0.2);
+    render();
+    EXPECT_EQ(ink(0, 0, kW - 1, kH - 1), 0) << "gone after 0.3 s";
+
+    Image& early = image("Early", {0.5f, 0.5f}, {0.5f, 0.5f}, {0, 0}, {800, 400}, kWhite);
+    early.object().add<UiAppear>();
+    engine.activate_pending();
+    early.object().set_active(false);
+    render();
+    EXPECT_EQ(ink(0, 0, kW - 1, kH - 1), 0) << "never on screen, so no leave";
+}

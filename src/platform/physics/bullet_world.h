@@ -29,7 +29,9 @@ inline btQuaternion to_bt(const Quat& q) {
 }
 
 // Broadphase groups. The masks let a pair through only when one side is a trigger and one side
-// has moved, so pairs of still colliders cost nothing and report nothing.
+// has moved, so pairs of still colliders cost nothing and report nothing. Solids and trigger
+// volumes live in two worlds (see PhysicsWorld::Impl), so these masks matter only among the
+// volumes and the stand-ins of the moved solids.
 enum Group : int {
     TriggerMoved = 1 << 6,
     TriggerStill = 1 << 7,
@@ -95,9 +97,13 @@ struct Entry {
     bool has_key = false;
     BuiltShape shape;
     std::unique_ptr<btCollisionObject> body;
+    // A moved solid's stand-in among the trigger volumes, on the same shape and place.
+    std::unique_ptr<btCollisionObject> stand_in;
     bool in_world = false;
+    uint64_t inserted = 0;     // order of (re)entering the broadphase; pairs are tested in it
     bool dirty = false;        // listed in Impl::dirty
     uint64_t changed_at = 0;   // Impl::passes when the body was last placed or (re)added
+    uint64_t listed_at = 0;    // Impl::passes + 1 when listed in Impl::changed
     int next_on_object = -1;  // the slot of the object's next collider
     int group = 0;
     ColliderPose pose;  // where the body was last placed
@@ -110,15 +116,36 @@ struct TriggerPair {
     int a = -1;
     int b = -1;
     bool touching = false;  // as tested (kept for pairs tested but not overlapping)
+    // At the last contact test: how far the bodies went into each other (0 when they did not),
+    // where they stood and which broadphase entries they were. Bodies that only slid by less
+    // than half of it since, without turning, still overlap.
+    float depth = 0.0f;
+    Vec3 at_a{0.0f}, at_b{0.0f};
+    Quat turn_a{1.0f, 0.0f, 0.0f, 0.0f}, turn_b{1.0f, 0.0f, 0.0f, 0.0f};
+    uint64_t inserted_a = 0, inserted_b = 0;
     bool operator<(const TriggerPair& o) const {
         return first != o.first ? first < o.first : second < o.second;
     }
+};
+
+// A moved trigger volume and a still solid near it, by slot and serial.
+struct VolumeOnSolid {
+    int volume = -1;
+    int solid = -1;
+    uint64_t volume_serial = 0;
+    uint64_t solid_serial = 0;
 };
 
 }  // namespace kvx::physics_detail
 
 namespace kvx {
 
+// Two collision worlds. `world` holds the solids alone and answers the queries (ray casts,
+// sweeps, contacts), so the mover and the rays that leave volumes out never walk past one; it
+// looks for no pairs. `volumes` holds the trigger volumes and a stand-in for every solid that
+// has moved: its broadphase finds the pairs of a volume with a moved body. A moved volume finds
+// the still solids it comes near in `world` itself (Impl::find_still_solid_pairs), so the pair
+// search of a moving body never walks past the still solids.
 struct PhysicsWorld::Impl {
     explicit Impl(PhysicsWorld& owner);
     ~Impl();
@@ -128,7 +155,9 @@ struct PhysicsWorld::Impl {
     void refresh(int slot, Collider& collider);
     void rebuild(int slot, Collider& collider, const ColliderPose& pose,
                  const physics_detail::ShapeKey& key);
-    void set_in_world(physics_detail::Entry& entry, bool in);
+    void set_in_world(int slot, bool in);
+    void note_changed(int slot);
+    btCollisionWorld& home_of(const physics_detail::Entry& entry);
     void drop(int slot);
     void mark_dirty(int slot);
     // Lists the colliders of the objects moved since the last sync, then refreshes what is
@@ -137,10 +166,12 @@ struct PhysicsWorld::Impl {
     void take_moved();
     void take_moved_under(Object& object);
 
-    void balance_still_tree();
+    void tidy_solids();
+    void balance_trees();
 
     // Triggers.
     void find_overlaps(std::vector<physics_detail::TriggerPair>& out);
+    void find_still_solid_pairs();
     void dispatch(const std::vector<physics_detail::TriggerPair>& exits,
                   const std::vector<physics_detail::TriggerPair>& enters);
 
@@ -151,8 +182,10 @@ struct PhysicsWorld::Impl {
     PhysicsWorld& owner;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher;
-    btDbvtBroadphase broadphase;
+    btDbvtBroadphase broadphase;  // solids
     btCollisionWorld world;
+    btDbvtBroadphase volume_broadphase;  // trigger volumes and moved solids' stand-ins
+    btCollisionWorld volumes;
     std::vector<physics_detail::Entry> entries;
     std::vector<int> free_slots;
     size_t live = 0;
@@ -161,7 +194,13 @@ struct PhysicsWorld::Impl {
     std::vector<int> dirty;                          // slots to refresh at the next sync
     std::vector<Handle> moved;                       // scratch for the engine's moved objects
     std::vector<int> terrains;                       // slots of heightfields
-    int still_balanced = 0;                          // still bodies at the last rebalance
+    int still_balanced = 0;                          // still volumes at the last rebalance
+    int solids_balanced = 0;                         // still solids at the last rebalance
+    uint64_t insertions = 0;                         // bodies (re)entered so far
+    std::vector<int> changed;  // slots placed or (re)added since the last pass
+    // Pairs of a moved volume and a still solid whose boxes overlap, kept while neither changes
+    // (what the broadphase's pair cache does for the pairs in `volumes`).
+    std::vector<physics_detail::VolumeOnSolid> still_solid_pairs;
     size_t candidate_pairs = 0;                      // at the last step
     uint64_t passes = 0;                             // overlap passes done
     std::vector<physics_detail::TriggerPair> tested, tested_before;  // this pass's, the last's

@@ -80,6 +80,13 @@ struct ContactCallback : btCollisionWorld::ContactResultCallback {
     std::vector<PhysicsWorld::Contact>& out_;
 };
 
+// The box around everything in a broadphase; false when it holds nothing.
+bool bounds_of(btDbvtBroadphase& broadphase, btVector3& lo, btVector3& hi) {
+    if (broadphase.m_sets[0].empty() && broadphase.m_sets[1].empty()) return false;
+    broadphase.getBroadphaseAabb(lo, hi);
+    return true;
+}
+
 btCapsuleShape capsule_shape(const PhysicsWorld::Capsule& c) {
     const float r = std::max(c.radius, 1e-4f);
     const float half = std::max(c.half_height, r);
@@ -108,25 +115,41 @@ std::optional<RayHit> PhysicsWorld::cast_ray(const Vec3& origin, const Vec3& dir
     if (!(len > 1e-8f) || !(max_distance > 0.0f) || !std::isfinite(len)) return std::nullopt;
     const Vec3 dir = direction / len;
     // An unlimited ray ends just past everything there is (Bullet needs an end point).
-    btVector3 lo, hi;
-    impl_->broadphase.getBroadphaseAabb(lo, hi);
+    const bool volumes = (mask & kTriggers) != 0;
+    btVector3 lo(0, 0, 0), hi(0, 0, 0);
+    if (!bounds_of(impl_->broadphase, lo, hi)) bounds_of(impl_->volume_broadphase, lo, hi);
+    btVector3 vlo, vhi;
+    if (volumes && bounds_of(impl_->volume_broadphase, vlo, vhi)) {
+        lo.setMin(vlo);
+        hi.setMax(vhi);
+    }
     const Vec3 centre = to_vec((lo + hi) * 0.5f);
     const float reach = glm::length(origin - centre) + 0.5f * to_vec(hi - lo).length() + 1.0f;
     const float length = std::min(max_distance, reach);
     const btVector3 from = to_bt(origin);
     const btVector3 to = to_bt(origin + dir * length);
+    // Solids and trigger volumes are in two worlds; the nearer hit of the two.
     RayCallback cb(from, to, *impl_, ignore);
     cb.m_collisionFilterGroup = QueryGroup;
-    cb.m_collisionFilterMask = mask;
-    impl_->world.rayTest(from, to, cb);
-    if (!cb.hasHit()) return std::nullopt;
-    const Entry& e = impl_->entries[cb.m_collisionObject->getUserIndex()];
+    cb.m_collisionFilterMask = mask & kSolids;
+    if (mask & kSolids) impl_->world.rayTest(from, to, cb);
+    RayCallback volume_cb(from, to, *impl_, ignore);
+    volume_cb.m_collisionFilterGroup = QueryGroup;
+    volume_cb.m_collisionFilterMask = mask & kTriggers;
+    if (volumes) impl_->volumes.rayTest(from, to, volume_cb);
+    const RayCallback& best =
+        volume_cb.hasHit() &&
+                (!cb.hasHit() || volume_cb.m_closestHitFraction < cb.m_closestHitFraction)
+            ? volume_cb
+            : cb;
+    if (!best.hasHit()) return std::nullopt;
+    const Entry& e = impl_->entries[best.m_collisionObject->getUserIndex()];
     RayHit hit;
     hit.object = e.object;
     hit.collider = e.collider;
-    hit.distance = cb.m_closestHitFraction * length;
+    hit.distance = best.m_closestHitFraction * length;
     hit.point = origin + dir * hit.distance;
-    Vec3 n = to_vec(cb.m_hitNormalWorld);
+    Vec3 n = to_vec(best.m_hitNormalWorld);
     const float nl = glm::length(n);
     n = nl > 0.0f ? n / nl : -dir;
     hit.normal = glm::dot(n, dir) > 0.0f ? -n : n;

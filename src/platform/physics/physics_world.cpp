@@ -34,12 +34,38 @@ bool related(const Object* a, const Object* b) {
 
 struct TouchTest : btCollisionWorld::ContactResultCallback {
     bool touching = false;
+    float depth = kInfinity;  // the shallowest of the points that go in
     btScalar addSingleResult(btManifoldPoint& point, const btCollisionObjectWrapper*, int, int,
                              const btCollisionObjectWrapper*, int, int) override {
         if (point.getDistance() <= kTouch) touching = true;
+        depth = std::min(depth, std::max(-point.getDistance(), 0.0f));
         return 0;
     }
 };
+
+// Whether two bodies found `depth` into each other at the last test are still in: neither
+// turned nor was rebuilt, and together they slid less than half that depth (the depth is the
+// least move that parts them, so anything shorter cannot).
+bool still_inside(const TriggerPair& last, const Entry& a, const Entry& b) {
+    if (!(last.depth > 0.0f) || a.inserted != last.inserted_a || b.inserted != last.inserted_b ||
+        !(a.pose.rotation == last.turn_a) || !(b.pose.rotation == last.turn_b))
+        return false;
+    const float slid =
+        glm::length(a.pose.position - last.at_a) + glm::length(b.pose.position - last.at_b);
+    return slid < 0.5f * last.depth - kTouch;
+}
+
+// Bodies whose boxes lie farther apart than touching distance: no contact test can find them
+// touching (a shape lies inside its box).
+bool apart(const btCollisionObject& a, const btCollisionObject& b) {
+    const btBroadphaseProxy* pa = a.getBroadphaseHandle();
+    const btBroadphaseProxy* pb = b.getBroadphaseHandle();
+    for (int i = 0; i < 3; ++i)
+        if (pa->m_aabbMin[i] > pb->m_aabbMax[i] + kTouch ||
+            pb->m_aabbMin[i] > pa->m_aabbMax[i] + kTouch)
+            return true;
+    return false;
+}
 
 TriggerContact contact_about(const Collider& c) {
     return TriggerContact{c.object().ref(), c.handle(), c.object().tag()};
@@ -56,13 +82,20 @@ struct PhysicsWorld::StepHook {
 // --- Impl ----------------------------------------------------------------------------------
 
 PhysicsWorld::Impl::Impl(PhysicsWorld& o)
-    : owner(o), dispatcher(&config), world(&dispatcher, &broadphase, &config) {
-    world.setForceUpdateAllAabbs(false);  // bodies are refreshed one by one when they move
+    : owner(o),
+      dispatcher(&config),
+      world(&dispatcher, &broadphase, &config),
+      volumes(&dispatcher, &volume_broadphase, &config) {
+    // Bodies are refreshed one by one when they move.
+    world.setForceUpdateAllAabbs(false);
+    volumes.setForceUpdateAllAabbs(false);
+    // Solids never pair with solids: their broadphase only keeps its tree up to date.
+    broadphase.m_deferedcollide = true;
 }
 
 PhysicsWorld::Impl::~Impl() {
-    for (Entry& e : entries)
-        if (e.in_world) world.removeCollisionObject(e.body.get());
+    for (size_t slot = 0; slot < entries.size(); ++slot)
+        set_in_world(static_cast<int>(slot), false);
 }
 
 int PhysicsWorld::Impl::allocate() {
@@ -76,20 +109,47 @@ int PhysicsWorld::Impl::allocate() {
     return static_cast<int>(entries.size() - 1);
 }
 
-void PhysicsWorld::Impl::set_in_world(Entry& e, bool in) {
-    if (in == e.in_world || !e.body) return;
+btCollisionWorld& PhysicsWorld::Impl::home_of(const Entry& e) {
+    return (e.group & kTriggers) ? volumes : world;
+}
+
+void PhysicsWorld::Impl::note_changed(int slot) {
+    Entry& e = entries[slot];
     e.changed_at = passes;
-    if (in)
-        world.addCollisionObject(e.body.get(), e.group, mask_of(e.group));
-    else
-        world.removeCollisionObject(e.body.get());
+    if (e.listed_at == passes + 1) return;
+    e.listed_at = passes + 1;
+    changed.push_back(slot);
+}
+
+void PhysicsWorld::Impl::set_in_world(int slot, bool in) {
+    Entry& e = entries[slot];
+    if (in == e.in_world || !e.body) return;
+    note_changed(slot);
+    if (in) {
+        home_of(e).addCollisionObject(e.body.get(), e.group, mask_of(e.group));
+        if (e.group == SolidMoved) {
+            if (!e.stand_in) {
+                e.stand_in = std::make_unique<btCollisionObject>();
+                e.stand_in->setCollisionShape(e.shape.shape.get());
+                e.stand_in->setUserIndex(slot);
+            }
+            e.stand_in->setWorldTransform(e.body->getWorldTransform());
+            volumes.addCollisionObject(e.stand_in.get(), SolidMoved, mask_of(SolidMoved));
+        }
+        e.inserted = ++insertions;
+    } else {
+        home_of(e).removeCollisionObject(e.body.get());
+        if (e.stand_in && e.stand_in->getBroadphaseHandle())
+            volumes.removeCollisionObject(e.stand_in.get());
+    }
     e.in_world = in;
 }
 
 void PhysicsWorld::Impl::rebuild(int slot, Collider& c, const ColliderPose& pose,
                                  const ShapeKey& key) {
     Entry& e = entries[slot];
-    set_in_world(e, false);
+    set_in_world(slot, false);
+    e.stand_in.reset();
     e.body.reset();
     e.shape = {};
     e.key = key;
@@ -109,7 +169,7 @@ void PhysicsWorld::Impl::rebuild(int slot, Collider& c, const ColliderPose& pose
     e.body->setWorldTransform(body_transform(pose, e.shape.offset));
     e.pose = pose;
     e.group = group_of(c.is_trigger, c.moved_);
-    if (finite(pose)) set_in_world(e, true);
+    if (finite(pose)) set_in_world(slot, true);
 }
 
 void PhysicsWorld::Impl::refresh(int slot, Collider& c) {
@@ -123,23 +183,26 @@ void PhysicsWorld::Impl::refresh(int slot, Collider& c) {
     }
     if (!e.body) return;  // unusable data, already reported
     if (!finite(pose)) {
-        set_in_world(e, false);
+        set_in_world(slot, false);
         e.pose = pose;
         return;
     }
     const int group = group_of(c.is_trigger, c.moved_);
     const bool placed = !(pose == e.pose);
     if (placed) {
-        e.body->setWorldTransform(body_transform(pose, e.shape.offset));
+        const btTransform at = body_transform(pose, e.shape.offset);
+        e.body->setWorldTransform(at);
+        if (e.stand_in) e.stand_in->setWorldTransform(at);
         e.pose = pose;
-        e.changed_at = passes;
+        note_changed(slot);
     }
     if (group != e.group || !e.in_world) {
-        set_in_world(e, false);  // the broadphase reads groups only when a body is added
+        set_in_world(slot, false);  // the broadphase reads groups only when a body is added
         e.group = group;
-        set_in_world(e, true);
+        set_in_world(slot, true);
     } else if (placed) {
-        world.updateSingleAabb(e.body.get());
+        home_of(e).updateSingleAabb(e.body.get());
+        if (e.group == SolidMoved) volumes.updateSingleAabb(e.stand_in.get());
     }
 }
 
@@ -149,7 +212,7 @@ void PhysicsWorld::Impl::drop(int slot) {
     pairs.erase(std::remove_if(pairs.begin(), pairs.end(),
                                [slot](const TriggerPair& p) { return p.a == slot || p.b == slot; }),
                 pairs.end());
-    set_in_world(e, false);
+    set_in_world(slot, false);
     if (Collider* c = e.collider.get())
         if (c->entry_ == slot) c->entry_ = -1;
     if (Object* o = e.object.get()) {
@@ -225,52 +288,156 @@ bool PhysicsWorld::Impl::under(const btCollisionObject* body, const Object* ance
     return false;
 }
 
-void PhysicsWorld::Impl::balance_still_tree() {
-    // Bodies come to rest in the broadphase's tree of still bodies one by one. Many of them in
-    // one place (coins stacked on a cell) grow it into a lopsided chain that every query nearby
-    // walks down, so it is rebuilt whenever it has doubled since the last time.
-    btDbvt& still = broadphase.m_sets[1];
-    if (still.m_leaves < still_balanced / 2) still_balanced = still.m_leaves;
-    if (still.m_leaves <= 2 * still_balanced + 16) return;
-    still.optimizeTopDown();
-    still_balanced = still.m_leaves;
+namespace {
+
+// Below this many leaves a rebuild pairs them bottom up, which costs the cube of their number.
+constexpr int kBottomUpLeaves = 16;
+
+// Bodies join a tree one by one. Many of them in one place (coins stacked on a cell) grow it
+// into a lopsided chain that every query nearby walks down, so it is rebuilt whenever it has
+// doubled since the last time.
+void balance(btDbvt& tree, int& balanced) {
+    if (tree.m_leaves < balanced / 2) balanced = tree.m_leaves;
+    if (tree.m_leaves <= 2 * balanced + 16) return;
+    tree.optimizeTopDown(kBottomUpLeaves);
+    balanced = tree.m_leaves;
+}
+
+struct ProxyList : btBroadphaseAabbCallback {
+    std::vector<const btBroadphaseProxy*> found;
+    bool process(const btBroadphaseProxy* proxy) override {
+        found.push_back(proxy);
+        return true;
+    }
+};
+
+// The proxies of `broadphase` whose boxes overlap the box of `body` as its own broadphase has it.
+const std::vector<const btBroadphaseProxy*>& near_proxies(btDbvtBroadphase& broadphase,
+                                                          const btCollisionObject& body,
+                                                          ProxyList& list) {
+    list.found.clear();
+    const btBroadphaseProxy* own = body.getBroadphaseHandle();
+    broadphase.aabbTest(own->m_aabbMin, own->m_aabbMax, list);
+    return list.found;
+}
+
+}  // namespace
+
+void PhysicsWorld::Impl::tidy_solids() {
+    // Bullet's step of a broadphase moves the bodies that have come to rest into its tree of
+    // still bodies and tidies both trees; without deferred collision it looks for no pairs there.
+    broadphase.m_deferedcollide = false;
+    broadphase.calculateOverlappingPairs(&dispatcher);
+    broadphase.m_deferedcollide = true;
+}
+
+void PhysicsWorld::Impl::balance_trees() {
+    balance(volume_broadphase.m_sets[1], still_balanced);
+    balance(broadphase.m_sets[1], solids_balanced);
+}
+
+void PhysicsWorld::Impl::find_still_solid_pairs() {
+    // Pairs kept from the last pass while neither side changed.
+    still_solid_pairs.erase(
+        std::remove_if(still_solid_pairs.begin(), still_solid_pairs.end(),
+                       [this](const VolumeOnSolid& p) {
+                           const Entry& v = entries[p.volume];
+                           const Entry& s = entries[p.solid];
+                           return v.serial != p.volume_serial || s.serial != p.solid_serial ||
+                                  !v.in_world || !s.in_world || v.group != TriggerMoved ||
+                                  s.group != SolidStill ||
+                                  std::max(v.changed_at, s.changed_at) >= passes;
+                       }),
+        still_solid_pairs.end());
+    // New ones around what changed: a moved volume looks among the solids, a still solid that
+    // joined among the volumes (unless the volume changed too, and so looked itself).
+    ProxyList list;
+    for (int slot : changed) {
+        Entry& e = entries[slot];
+        if (!e.used || e.listed_at != passes + 1) continue;  // dropped, or listed twice
+        e.listed_at = 0;
+        if (!e.in_world) continue;
+        if (e.group == TriggerMoved) {
+            for (const btBroadphaseProxy* p : near_proxies(broadphase, *e.body, list))
+                if (p->m_collisionFilterGroup == SolidStill) {
+                    const int solid =
+                        static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex();
+                    still_solid_pairs.push_back({slot, solid, e.serial, entries[solid].serial});
+                }
+        } else if (e.group == SolidStill) {
+            for (const btBroadphaseProxy* p : near_proxies(volume_broadphase, *e.body, list)) {
+                if (p->m_collisionFilterGroup != TriggerMoved) continue;
+                const int volume =
+                    static_cast<const btCollisionObject*>(p->m_clientObject)->getUserIndex();
+                if (entries[volume].changed_at >= passes) continue;
+                still_solid_pairs.push_back({volume, slot, entries[volume].serial, e.serial});
+            }
+        }
+    }
+    changed.clear();
 }
 
 void PhysicsWorld::Impl::find_overlaps(std::vector<TriggerPair>& out) {
-    world.computeOverlappingPairs();
-    balance_still_tree();
-    btBroadphasePairArray& candidates = world.getPairCache()->getOverlappingPairArray();
-    candidate_pairs = static_cast<size_t>(candidates.size());
+    volumes.computeOverlappingPairs();
+    tidy_solids();
+    find_still_solid_pairs();
+    balance_trees();
+    btBroadphasePairArray& candidates = volumes.getPairCache()->getOverlappingPairArray();
+    candidate_pairs = static_cast<size_t>(candidates.size()) + still_solid_pairs.size();
     tested.clear();
-    for (int k = 0; k < candidates.size(); ++k) {
-        auto* a = static_cast<btCollisionObject*>(candidates[k].m_pProxy0->m_clientObject);
-        auto* b = static_cast<btCollisionObject*>(candidates[k].m_pProxy1->m_clientObject);
+    auto consider = [&](int slot_a, int slot_b) {
+        // Tested in the order the bodies entered the broadphase, as Bullet orders its pairs.
+        if (entries[slot_a].inserted > entries[slot_b].inserted) std::swap(slot_a, slot_b);
+        btCollisionObject* a = entries[slot_a].body.get();
+        btCollisionObject* b = entries[slot_b].body.get();
         const Object* oa = object_of(a);
         const Object* ob = object_of(b);
-        if (!oa || !ob || related(oa, ob)) continue;
+        if (!oa || !ob || related(oa, ob)) return;
         TriggerPair p;
-        p.a = a->getUserIndex();
-        p.b = b->getUserIndex();
+        p.a = slot_a;
+        p.b = slot_b;
         if (entries[p.a].serial > entries[p.b].serial) std::swap(p.a, p.b);
         p.first = entries[p.a].serial;
         p.second = entries[p.b].serial;
         // A pair where neither body changed since the last pass touches as it did then (a moved
-        // volume come to rest by a wall is not tested again at every step).
+        // volume come to rest by a wall is not tested again at every step), and so does one that
+        // went deep in and has only slid a little since (a character walking in a large volume).
+        const Entry& ea = entries[p.a];
+        const Entry& eb = entries[p.b];
         bool touching = false;
         const auto before = std::lower_bound(tested_before.begin(), tested_before.end(), p);
-        if (std::max(entries[p.a].changed_at, entries[p.b].changed_at) < passes &&
-            before != tested_before.end() && !(p < *before)) {
-            touching = before->touching;
+        const bool known = before != tested_before.end() && !(p < *before);
+        if (known &&
+            (std::max(ea.changed_at, eb.changed_at) < passes || still_inside(*before, ea, eb))) {
+            p = *before;
+            touching = p.touching;
+        } else if (apart(*a, *b)) {
+            touching = false;
         } else {
             TouchTest test;
             test.m_closestDistanceThreshold = kTouch;
-            world.contactPairTest(a, b, test);
+            volumes.contactPairTest(a, b, test);
             touching = test.touching;
+            if (touching && test.depth < kInfinity) {
+                p.depth = test.depth;
+                p.at_a = ea.pose.position;
+                p.at_b = eb.pose.position;
+                p.turn_a = ea.pose.rotation;
+                p.turn_b = eb.pose.rotation;
+                p.inserted_a = ea.inserted;
+                p.inserted_b = eb.inserted;
+            }
         }
         p.touching = touching;
         tested.push_back(p);
         if (touching) out.push_back(p);
-    }
+    };
+    for (int k = 0; k < candidates.size(); ++k)
+        consider(static_cast<btCollisionObject*>(candidates[k].m_pProxy0->m_clientObject)
+                     ->getUserIndex(),
+                 static_cast<btCollisionObject*>(candidates[k].m_pProxy1->m_clientObject)
+                     ->getUserIndex());
+    for (const VolumeOnSolid& p : still_solid_pairs) consider(p.volume, p.solid);
     std::sort(tested.begin(), tested.end());
     tested.swap(tested_before);
     ++passes;
@@ -334,6 +501,8 @@ void PhysicsWorld::detach() {
     for (size_t i = 0; i < impl_->entries.size(); ++i) impl_->drop(static_cast<int>(i));
     impl_->pairs.clear();
     impl_->dirty.clear();
+    impl_->changed.clear();
+    impl_->still_solid_pairs.clear();
     if (of(*engine_) == this) {
         engine_->physics_world_step = nullptr;
         // Objects listed but never taken would not be listed again.

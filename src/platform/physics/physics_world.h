@@ -14,9 +14,10 @@ class Collider;
 class Engine;
 class Object;
 
-// The physics world: keeps a Bullet collision world in step with the scene's colliders, reports
-// trigger contacts after every fixed step, and answers ray casts, capsule sweeps and terrain
-// heights.
+// The physics world: keeps Bullet collision worlds in step with the scene's colliders (one for
+// the solids, one for the trigger volumes, so a query pays only for the kind it looks at),
+// reports trigger contacts after every fixed step, and answers ray casts, capsule sweeps and
+// terrain heights.
 //
 // Wiring. The application owns one world per engine and calls attach(engine). That plugs the
 // world into the engine's physics step, and PhysicsWorld::of(engine) finds it again through that

@@ -22,6 +22,7 @@
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
 #include "platform/ui/toggle.h"
+#include "platform/ui/ui_motion.h"
 
 namespace kvx {
 
@@ -77,6 +78,13 @@ struct UiRenderer::State {
     int height = 0;
     Vec2 to_frame{1.0f};  // engine pixels to frame pixels
     std::unordered_map<const Joystick*, JoystickState> sticks;
+    // While a closing image is drawn: its subtree goes by the objects' own active flags, and
+    // every rectangle under it shrinks by `scale` about `centre` (frame pixels).
+    struct Closing {
+        bool on = false;
+        Vec2 centre{0.0f};
+        float scale = 1.0f;
+    } closing;
     // Textures of in-memory pictures, kept while they are drawn; the handle keeps the address.
     struct PictureEntry {
         std::shared_ptr<const GuiPicture> pixels;
@@ -295,8 +303,14 @@ struct UiRenderer::State {
         circle(knob_at, knob, knob_color, "joystick_knob");
     }
 
+    Rect shrunk(Rect r) const {
+        if (!closing.on || closing.scale == 1.0f) return r;
+        const Vec2 at = closing.centre + (r.position() - closing.centre) * closing.scale;
+        return {at.x, at.y, r.width * closing.scale, r.height * closing.scale};
+    }
+
     void element(Object& o, const RectTransform& rt, float alpha) {
-        const Rect r = frame_rect(rt.screen_rect());
+        const Rect r = shrunk(frame_rect(rt.screen_rect()));
         const Button* button = o.get<Button>();
         const Toggle* toggle = o.get<Toggle>();
         const bool greyed = (button && !button->interactable) || (toggle && !toggle->interactable);
@@ -318,7 +332,8 @@ struct UiRenderer::State {
         if (const Text* t = o.get<Text>()) {
             const Canvas* canvas = rt.canvas();
             const float px = t->font_size * (canvas ? canvas->scale() : 1.0f) *
-                             std::min(to_frame.x, to_frame.y) * rt.total_scale().y;
+                             std::min(to_frame.x, to_frame.y) * rt.total_scale().y *
+                             (closing.on ? closing.scale : 1.0f);
             const TextAlign align = t->align == Text::Align::Left    ? TextAlign::Left
                                     : t->align == Text::Align::Right ? TextAlign::Right
                                                                      : TextAlign::Center;
@@ -336,7 +351,11 @@ struct UiRenderer::State {
     }
 
     void walk(Object& o, float alpha, bool root) {
-        if (!o.alive() || !o.active_in_hierarchy()) return;
+        if (!o.alive()) return;
+        if (!(closing.on ? o.active_self() : o.active_in_hierarchy())) {
+            if (!closing.on) closing_image(o, alpha);
+            return;
+        }
         if (!root)
             if (const Canvas* nested = o.get<Canvas>(); nested && !nested->is_enabled()) return;
         if (const CanvasGroup* g = o.get<CanvasGroup>())
@@ -344,6 +363,26 @@ struct UiRenderer::State {
         if (alpha <= 0.0f) return;
         if (const RectTransform* rt = o.get<RectTransform>()) element(o, *rt, alpha);
         for (Object* child : o.children()) walk(*child, alpha, false);
+    }
+
+    // A panel hidden a moment ago that goes with a transition: drawn where it was, fading and
+    // shrinking. A stretched one (a dimmed backdrop) keeps covering what it covered while what
+    // it holds shrinks towards its middle.
+    void closing_image(Object& o, float alpha) {
+        const UiAppear* appear = o.get<UiAppear>();
+        const RectTransform* rt = o.get<RectTransform>();
+        if (!appear || !rt) return;
+        const std::optional<UiAppear::Look> look = appear->leaving();
+        if (!look || !(look->alpha > 0.0f)) return;
+        alpha *= look->alpha;
+        if (const CanvasGroup* g = o.get<CanvasGroup>())
+            alpha *= std::isfinite(g->alpha) ? clamp01(g->alpha) : 1.0f;
+        const Rect r = frame_rect(rt->screen_rect());
+        closing = {true, r.center(), rt->anchor_min != rt->anchor_max ? 1.0f : look->scale};
+        element(o, *rt, alpha);
+        closing.scale = look->scale;
+        for (Object* child : o.children()) walk(*child, alpha, false);
+        closing = {};
     }
 
     // Joysticks are read before drawing: bringing one up to date may run its bindings, which

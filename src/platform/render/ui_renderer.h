@@ -27,6 +27,8 @@ class FontAtlas;
 // - Joystick: a base circle over its zone (under the finger's landing point while held) and
 //   the knob at its deflection; the sprites "joystick_base" / "joystick_knob" when present.
 // Joysticks that are under no canvas are drawn after the canvases.
+// An inactive object whose UiAppear is leaving (hidden a moment ago) is drawn where it was, by
+// its descendants' own active flags, faded and shrunk as UiAppear::leaving() says.
 //
 // Immediate mode, each through its matrix and tinted by its colour: Texture (a missing picture
 // is plain white, no picture name a plain rectangle without a warning), Box and Button (a

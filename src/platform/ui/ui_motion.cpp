@@ -163,10 +163,13 @@ const OperationTable* UiFlash::operations() const {
 
 void UiAppear::enabled() {
     elapsed_ = 0.0f;
+    seen_ = false;
+    left_at_ = -1.0;
     show(0.0f);
 }
 
 void UiAppear::frame() {
+    seen_ = true;
     if (!playing()) return;
     elapsed_ += step(engine());
     if (elapsed_ >= delay + duration) {
@@ -178,8 +181,27 @@ void UiAppear::frame() {
 }
 
 void UiAppear::disabled() {
+    // Hidden before it was ever drawn (a scene putting its panels away as it starts): no leave.
+    left_at_ = seen_ ? engine().time().unscaled_time : -1.0;
+    left_from_ = shown();
+    seen_ = false;
     elapsed_ = -1.0f;
     show(1.0f);
+}
+
+float UiAppear::shown() const {
+    if (!playing() || !(duration > 0.0f)) return 1.0f;
+    return ease_out(std::max(0.0f, elapsed_ - delay) / duration);
+}
+
+std::optional<UiAppear::Look> UiAppear::leaving() const {
+    if (left_at_ < 0.0 || !attached() || object().active_in_hierarchy() || !(leave > 0.0f))
+        return std::nullopt;
+    const float t = static_cast<float>(engine().time().unscaled_time - left_at_) / leave;
+    if (!(t < 1.0f)) return std::nullopt;
+    // Eases in: it starts to go gently and is gone quickly.
+    const float k = left_from_ * (1.0f - std::max(t, 0.0f) * std::max(t, 0.0f));
+    return Look{k, from_scale + (1.0f - from_scale) * k};
 }
 
 void UiAppear::show(float t) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/core/component.h"
 #include "platform/core/math.h"
 
@@ -82,7 +84,9 @@ private:
 };
 
 // Each time its object is shown, it fades in from clear and grows to its size from a little
-// smaller: a panel coming up.
+// smaller: a panel coming up. Hidden after it was on screen, it goes the same way back: the
+// object is inactive at once (no touch reaches it, the game goes on), and the interface
+// renderer keeps drawing a closing image of it for `leave` seconds.
 class UiAppear : public Behaviour {
 public:
     KVX_BEHAVIOUR(UiAppear)
@@ -90,8 +94,17 @@ public:
     float from_scale = 0.88f;
     float duration = 0.2f;  // seconds
     float delay = 0.0f;     // seconds clear before it starts to come in
+    float leave = 0.2f;     // seconds the closing image takes to fade and shrink away
 
     bool playing() const { return elapsed_ >= 0.0f; }
+
+    // How the closing image looks now: its opacity and its scale about its middle; nothing
+    // once it is gone, or while its object is shown.
+    struct Look {
+        float alpha = 1.0f;
+        float scale = 1.0f;
+    };
+    std::optional<Look> leaving() const;
 
     void enabled() override;
     void frame() override;
@@ -99,9 +112,13 @@ public:
 
 private:
     void show(float t);  // 0 at the start, 1 at the end
+    float shown() const;  // how far in it is: 0 clear, 1 fully there
     float elapsed_ = -1.0f;
     bool sized_ = false;
     Vec2 rest_size_{0.0f};
+    bool seen_ = false;       // a frame has passed since it was shown: it has been on screen
+    double left_at_ = -1.0;   // unscaled time it was hidden at, while leaving
+    float left_from_ = 1.0f;  // how far in it was then
 };
 
 // Each time its object is shown it pulses for a moment, then fades and hides itself again: a
