@@ -14,6 +14,8 @@
 
 #include "game_app.h"
 #include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "options.h"
 #include "scenario_runner.h"
@@ -37,7 +39,9 @@ int run_script(const kvx3::CommandLine& cl) {
 
 // The page's look at the running game, for its tests and the developer: "dump", "dump @object"
 // or "summary" as the scenario runner prints them, "rect @object" for an interface element's
-// place on the screen (a service panel's button too). Nothing else runs: the player drives.
+// place on the screen (a service panel's button too), "camera" for the main camera's place and
+// axes (a finger on the stick moves the player along them), "buttons" for the names of the
+// buttons shown that a tap would press now. Nothing else runs: the player drives.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kvx3_probe(const char* command) {
     static std::string answer;
     kvx3::GameApp* app = kvx3::browser_game_app();
@@ -69,6 +73,38 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kvx3_probe(const char* command) {
         out << "{\"x\":" << r->x << ",\"y\":" << r->y << ",\"width\":" << r->width
             << ",\"height\":" << r->height << extra << ",\"screen\":["
             << app->engine().screen_width << "," << app->engine().screen_height << "]}";
+        answer = out.str();
+        return answer.c_str();
+    }
+    if (line == "buttons") {
+        std::ostringstream out;
+        out << '[';
+        bool first = true;
+        for (const auto& object : app->engine().objects()) {
+            const kvx::Button* button = object->get<kvx::Button>();
+            if (!button || !button->interactable || !object->active_in_hierarchy()) continue;
+            out << (first ? "" : ",") << '"' << object->name() << '"';
+            first = false;
+        }
+        out << ']';
+        answer = out.str();
+        return answer.c_str();
+    }
+    if (line == "camera") {
+        const kvx::Camera* camera = kvx::main_camera(app->engine());
+        if (!camera) return "null";
+        const kvx::Object& o = camera->object();
+        std::ostringstream out;
+        const auto vec = [&out](const char* key, const kvx::Vec3& v) {
+            out << '"' << key << "\":[" << v.x << ',' << v.y << ',' << v.z << ']';
+        };
+        out << '{';
+        vec("position", o.position());
+        out << ',';
+        vec("forward", o.forward());
+        out << ',';
+        vec("right", o.right());
+        out << '}';
         answer = out.str();
         return answer.c_str();
     }

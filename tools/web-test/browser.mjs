@@ -15,12 +15,28 @@ export function chromiumPath() {
   throw new Error("no chromium on PATH (set KVX3_CHROMIUM)");
 }
 
+// WebGL drawn on the CPU: Mesa's llvmpipe through ANGLE's EGL back end where the system has it
+// (about 1.6 times the frames of chromium's own SwiftShader), else SwiftShader. KVX3_ANGLE
+// chooses one ("gl-egl" or "swiftshader").
 export async function launch() {
-  const args = ["--disable-quic", "--no-first-run", "--disable-background-networking",
-    "--disable-component-update", "--disable-sync", "--use-gl=angle", "--use-angle=swiftshader",
-    "--enable-unsafe-swiftshader", "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required"];
-  if (process.getuid?.() === 0) args.push("--no-sandbox");
-  return chromium.launch({executablePath: chromiumPath(), headless: true, args});
+  const base = ["--disable-quic", "--no-first-run", "--disable-background-networking",
+    "--disable-component-update", "--disable-sync", "--use-gl=angle", "--enable-unsafe-swiftshader",
+    "--ignore-gpu-blocklist", "--autoplay-policy=no-user-gesture-required"];
+  if (process.getuid?.() === 0) base.push("--no-sandbox");
+  const start = (angle) => chromium.launch({executablePath: chromiumPath(), headless: true,
+    args: [...base, `--use-angle=${angle}`]});
+  if (process.env.KVX3_ANGLE) return start(process.env.KVX3_ANGLE);
+  const browser = await start("gl-egl");
+  const page = await browser.newPage();
+  const renderer = await page.evaluate(() => {
+    const gl = document.createElement("canvas").getContext("webgl2");
+    const info = gl && gl.getExtension("WEBGL_debug_renderer_info");
+    return info ? gl.getParameter(info.UNMASKED_RENDERER_WEBGL) : "";
+  }).catch(() => "");
+  await page.close();
+  if (/llvmpipe/.test(renderer)) return browser;
+  await browser.close();
+  return start("swiftshader");
 }
 
 // A phone held in landscape: 915 x 412 CSS pixels at 2.6 device pixels each, touch, mobile.

@@ -6,9 +6,13 @@ import assert from "node:assert/strict";
 import {mkdir} from "node:fs/promises";
 import path from "node:path";
 import {launch, serve, phone, root} from "./browser.mjs";
+import {driver} from "./driver.mjs";
+import {readLevel, shortestWay, cellAt} from "./route.mjs";
+import {steerAlong} from "./steer.mjs";
 
 const shots = process.env.KVX3_WEB_SCREENSHOTS || "";  // folder for the README's pictures
 let server, origin, browser, context, page, cdp;
+let probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn;
 const pageErrors = [];
 
 before(async () => {
@@ -22,6 +26,7 @@ before(async () => {
   page = await context.newPage();
   page.on("pageerror", (e) => pageErrors.push(String(e)));
   cdp = await context.newCDPSession(page);
+  ({probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn} = driver(page, cdp));
   if (shots) await mkdir(shots, {recursive: true});
 });
 
@@ -29,64 +34,6 @@ after(async () => {
   await browser?.close();
   server?.close();
 });
-
-// --- reading and touching the game -------------------------------------------------------------
-
-const probe = (command) => page.evaluate((c) => window.kvx3Probe(c), command);
-const dump = async (what = "") => JSON.parse(await probe(what ? `dump ${what}` : "dump"));
-const rect = async (name) => JSON.parse(await probe(`rect @${name}`));
-
-async function until(what, check, timeout = 90000) {
-  const end = Date.now() + timeout;
-  let last;
-  while (Date.now() < end) {
-    try {
-      last = await check();
-      if (last) return last;
-    } catch (e) {
-      last = e;
-    }
-    await page.waitForTimeout(200);
-  }
-  const state = await probe("summary").catch(() => "?");
-  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)}; game: ${state})`);
-}
-
-const visible = async (name) => (await dump(`@${name}`)).activeInHierarchy === true;
-const flag = async (name) => (await dump()).hub.flags[name] === true;
-
-// The centre of an interface element, from the game's pixels of its screen (origin bottom-left)
-// to the page's CSS pixels (origin top-left).
-async function centreOf(name) {
-  const r = await rect(name);
-  assert.ok(r, `${name} has no place on the screen`);
-  const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
-  return {x: ((r.x + r.width / 2) * w) / r.screen[0], y: h - ((r.y + r.height / 2) * h) / r.screen[1]};
-}
-
-async function touch(type, points) {
-  await cdp.send("Input.dispatchTouchEvent", {type, touchPoints: points.map((p, i) => ({...p, id: i}))});
-}
-
-async function frameOf() {
-  return (await dump()).frame;
-}
-
-// Waits until the game has run `n` more frames (a slow software renderer runs few a second).
-async function frames(n) {
-  const start = await frameOf();
-  await until(`${n} frames`, async () => (await frameOf()) >= start + n, 60000);
-}
-
-// A finger down on the element's centre, held for two frames, then lifted.
-async function tapOn(name) {
-  const at = await centreOf(name);
-  await touch("touchStart", [at]);
-  await Promise.all([frames(2), page.waitForTimeout(600)]);
-  await touch("touchEnd", []);
-  await frames(1);
-  return at;
-}
 
 // A real picture: enough distinct colours (not a blank or single-colour canvas).
 async function shoot(name) {
@@ -207,6 +154,30 @@ test("a drag on the joystick moves the player", async () => {
   await touch("touchEnd", []);
   console.log(`# player moved ${moved.toFixed(2)} m by the joystick`);
   await shoot("web_level.png");
+});
+
+test("level 1 played to the exit by touch: the end panel", async () => {
+  // The way from where the player stands to the exit, from the level's own file; one finger on
+  // the stick walks it, taps answer the panels that hold the player (the story's and the hints').
+  const level = readLevel(path.join(root, "assets/levels/level1_s01.lvl"));
+  const [x, , z] = (await dump("@player")).position;
+  const way = shortestWay(level, cellAt(level, x, z), level.exit);
+  assert.ok(way, "the exit can be reached");
+  const walk = await steerAlong(page, {probe, dump, rect, until, toPage, touch, frames, tapOn}, level, way, {
+    arrived: (s) => s.flags.inEndLevel,
+    log: (line) => console.log(`# ${line}`),
+  });
+  console.log(`# walked ${way.length - 1} cells to the exit in ${walk.seconds.toFixed(0)} s ` +
+    `(${walk.looks} looks, ${walk.lifts} lifts, taps: ${walk.taps.join(", ") || "none"})`);
+  await until("the end panel", () => visible("Popup_EndLab"), 30000);
+  const d = await dump();
+  assert.equal(d.hub.flags.inEndLevel, true);
+  assert.equal(d.store.Level2_S01_score, "l2s01unlock", "level 2 is open");
+  assert.ok(Number((await dump("@sumPoints")).text) > 0, "points left at the exit");
+  await frames(10);  // the stars come in
+  await shoot("web_end.png");
+  await tapOn("Button_EndLevel_Menu");
+  await until("the menu", async () => (await flag("inMainMenu")) && visible("Button_Menu_Play"));
 });
 
 test("progress survives a reload", async () => {
