@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -23,6 +24,19 @@
 
 namespace {
 
+// A scenario's picture leaves the page as one console line, "KVX3 SCREENSHOT PATH data:image/png;
+// base64,...", which the browser tests' harness writes to PATH (the runner's own lines stay as
+// the native runner prints them).
+EM_JS(void, kvx3_print_screenshot, (const char* path), {
+    const name = UTF8ToString(path);
+    const bytes = FS.readFile(name);
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    console.log("KVX3 SCREENSHOT " + name + " data:image/png;base64," + btoa(text));
+    FS.unlink(name);
+});
+
 int run_script(const kvx3::CommandLine& cl) {
     std::ifstream file(cl.script);
     if (!file) {
@@ -32,6 +46,15 @@ int run_script(const kvx3::CommandLine& cl) {
     }
     kvx3::GameApp app(cl.app);
     kvx3::ScenarioRunner runner(app, std::cout, std::cerr);
+    runner.set_screenshot_taker([&app](const std::string& path, std::string& why) {
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        if (!kvx3::write_offscreen_screenshot(app, path, why)) return false;
+        std::cout.flush();  // the lines before the picture come before it
+        kvx3_print_screenshot(path.c_str());
+        return true;
+    });
     return runner.run(file, cl.script);
 }
 

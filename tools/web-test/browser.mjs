@@ -49,19 +49,23 @@ export const phone = {
     "Chrome/156.0.0.0 Mobile Safari/537.36",
 };
 
-// Runs one scenario in the page; resolves with its console lines (up to the end line) and status.
+// Runs one scenario in the page; resolves with its console lines (up to the end line), its status
+// and the pictures its `screenshot` commands took.
 export async function runScenario(browser, origin, script, {seed = 1, fps, screen, timeout = 240000} = {}) {
   const context = await browser.newContext();
   const page = await context.newPage();
   const lines = [];
   const errors = [];
+  const screenshots = [];  // the scenario's pictures: {path, png}
   let done;
   const finished = new Promise((resolve) => { done = resolve; });
   page.on("console", (msg) => {
     const text = msg.text();
     if (msg.type() === "log") {
       const m = /^KVX3 DONE (\S+)$/.exec(text);
+      const picture = /^KVX3 SCREENSHOT (.+) data:image\/png;base64,(.*)$/.exec(text);
       if (m) done(m[1]);
+      else if (picture) screenshots.push({path: picture[1], png: Buffer.from(picture[2], "base64")});
       else lines.push(text);
     } else if (msg.type() === "warning" || msg.type() === "error") {
       errors.push(text);
@@ -77,5 +81,5 @@ export async function runScenario(browser, origin, script, {seed = 1, fps, scree
     new Promise((resolve) => { timer = setTimeout(() => resolve("timeout"), timeout); })]);
   clearTimeout(timer);  // a pending timer would hold the process open
   await context.close();
-  return {status, lines, errors};
+  return {status, lines, errors, screenshots};
 }

@@ -180,16 +180,45 @@ test("level 1 played to the exit by touch: the end panel", async () => {
   await until("the menu", async () => (await flag("inMainMenu")) && visible("Button_Menu_Play"));
 });
 
-test("progress survives a reload", async () => {
-  // Consent was given by touch on this visit, and level 1 has been played: a reload keeps both.
+// The files of the game's data folder (/data in the page), each as its bytes in base64.
+const dataFiles = () => page.evaluate(async () => {
+  await window.kvx3SaveData();
+  const FS = window.Module.FS;
+  const out = {};
+  for (const name of FS.readdir("/data")) {
+    if (!FS.isFile(FS.stat(`/data/${name}`).mode)) continue;
+    let text = "";
+    for (const b of FS.readFile(`/data/${name}`)) text += String.fromCharCode(b);
+    out[name] = btoa(text);
+  }
+  return out;
+});
+
+test("progress survives a reload: the store and the data folder's files", async () => {
+  // Consent was given by touch on this visit, and level 1 has been played: a reload keeps both,
+  // and the files beside the store: the game services' database (the level's score), the ads
+  // consent, the analytics queue and the log.
   const before = (await dump()).store;
   assert.equal(before.GDPR_Accept, "gacc");
+  const filesBefore = await dataFiles();
+  for (const name of ["game_services.db", "ads_consent.json", "analytics.jsonl", "kvx3.log"])
+    assert.ok(filesBefore[name], `${name} is written (${Object.keys(filesBefore)})`);
   await page.reload();
   await until("the game to start again", () => page.evaluate(() => window.kvx3Started !== undefined));
   await until("the menu", async () => (await flag("inMainMenu")) && visible("Button_Menu_Play"));
   assert.equal(await visible("Button_GDPR_Accept"), false, "no consent panel the second time");
   const after = (await dump()).store;
   for (const key of Object.keys(before)) assert.deepEqual(after[key], before[key], `store key ${key}`);
+  const filesAfter = await dataFiles();
+  for (const [name, bytes] of Object.entries(filesBefore)) {
+    assert.ok(filesAfter[name] !== undefined, `${name} is back`);
+    // The log and the analytics queue go on from where they were; the rest is as it was left.
+    const decode = (b) => Buffer.from(b, "base64");
+    if (/^(kvx3\.log|analytics\.jsonl)$/.test(name))
+      assert.ok(decode(filesAfter[name]).subarray(0, decode(bytes).length).equals(decode(bytes)), `${name} kept`);
+    else
+      assert.equal(filesAfter[name], bytes, `${name} kept byte for byte`);
+  }
 });
 
 test("a turn of the phone: the game takes the new shape without a reload", async () => {
@@ -205,6 +234,31 @@ test("a turn of the phone: the game takes the new shape without a reload", async
     }, 30000);
   }
   assert.deepEqual(navigations, [], "no reload");
+});
+
+test("every shape of screen is filled: 16:9, 19.5:9, 4:3", async () => {
+  // A 16:9 phone, a 19.5:9 one (892 x 412) and a 4:3 tablet (1024 x 768), each in landscape.
+  for (const [w, h, name] of [[732, 412, "16:9"], [892, 412, "19.5:9"], [1024, 768, "4:3"]]) {
+    await page.setViewportSize({width: w, height: h});
+    const want = [Math.round(w * phone.deviceScaleFactor), Math.round(h * phone.deviceScaleFactor)];
+    await until(`the game at ${want} (${name})`, async () => {
+      const got = (await rect("Button_Menu_Play")).screen;
+      return Math.abs(got[0] - want[0]) <= 2 && Math.abs(got[1] - want[1]) <= 2;
+    }, 30000);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, height: r.height, pixels: [c.width, c.height]};
+    });
+    assert.deepEqual([canvas.left, canvas.top, canvas.width, canvas.height], [0, 0, w, h],
+      `${name}: the canvas covers the page`);
+    assert.ok(Math.abs(canvas.pixels[0] - want[0]) <= 2 && Math.abs(canvas.pixels[1] - want[1]) <= 2,
+      `${name}: drawn at the screen's own pixels (${canvas.pixels})`);
+    const r = await rect("Button_Menu_Play");
+    assert.ok(Math.abs(r.x + r.width / 2 - want[0] / 2) < want[0] * 0.01 && r.y > 0 && r.y + r.height < want[1],
+      `${name}: Play centred on the screen (${JSON.stringify(r)})`);
+  }
+  await page.setViewportSize(phone.viewport);
 });
 
 test("once visited, the game starts offline", async () => {
