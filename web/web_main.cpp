@@ -127,6 +127,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kvx3_probe(const char* command) {
         vec("forward", o.forward());
         out << ',';
         vec("right", o.right());
+        if (camera->orthographic) out << ",\"orthographicSize\":" << camera->orthographic_size;
         out << '}';
         answer = out.str();
         return answer.c_str();

@@ -11,7 +11,7 @@ import path from "node:path";
 import {launch, serve, phone, root, site} from "./browser.mjs";
 
 const scenario = "bench/web/busiest_level.scn";
-const frames = 3000;
+const frames = 20000;
 const native = process.env.KVX3_NATIVE || path.join(root, "build/default/kvx3");
 
 function nativeSeconds(file) {

@@ -136,6 +136,32 @@ test("a hidden page pauses the game; shown again it goes on", async () => {
   await until("frames again", async () => (await frameOf()) > b.frame, 30000);
 });
 
+test("the map: a two-finger pinch zooms it in, the map button brings the player's view back", async () => {
+  await tapOn("Button_Map");
+  const map = await until("the map camera", async () => {
+    const c = JSON.parse(await probe("camera"));
+    return c && c.orthographicSize !== undefined && c;
+  }, 60000);
+  await frames(5);  // risen to the map's height
+  const before = JSON.parse(await probe("camera")).orthographicSize;
+  // Two fingers in the middle of the screen, off every button, spread apart.
+  const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
+  const fingers = (spread) => [{x: w * 0.6 - spread, y: h * 0.4, id: 1}, {x: w * 0.6 + spread, y: h * 0.4, id: 2}];
+  await touch("touchStart", fingers(20));
+  await frames(2);
+  for (let spread = 40; spread <= 140; spread += 25) {
+    await touch("touchMove", fingers(spread));
+    await frames(1);
+  }
+  await touch("touchEnd", []);
+  await frames(1);
+  const after = JSON.parse(await probe("camera")).orthographicSize;
+  assert.ok(after < before * 0.8, `zoomed in: the map's half height ${before} became ${after} (${JSON.stringify(map)})`);
+  await shoot("web_map.png");
+  await tapOn("Button_Map");
+  await until("the player's view again", async () => JSON.parse(await probe("camera")).orthographicSize === undefined, 60000);
+});
+
 test("a drag on the joystick moves the player", async () => {
   const start = (await dump("@player")).position;
   const base = await centreOf("Movement");
