@@ -10,6 +10,7 @@
 #include "content/scenes.h"
 #include "localisation/LocalizationSupport.h"
 #include "platform/store/data_dir.h"
+#include "platform/store/memory_store.h"
 #include "platform/store/open_store.h"
 #include "platform/store/sqlite_store.h"
 #include "progress/progress_keys.h"
@@ -65,7 +66,10 @@ GameApp::GameApp(const AppOptions& options)
     }
     store_ = kvx::open_store(data_dir_, engine_.log());
     auto* sqlite = dynamic_cast<kvx::SqliteStore*>(store_.get());
-    save_notice_ = SaveNotice(sqlite, !sqlite && data_dir_ != ":memory:");
+    // Lost only when a data folder was asked for and the store fell back to memory (the
+    // browser's own store keeps progress without a database file).
+    const bool lost = dynamic_cast<kvx::MemoryStore*>(store_.get()) && data_dir_ != ":memory:";
+    save_notice_ = SaveNotice(sqlite, lost);
     engine_.services().store = store_.get();
     analytics_ = std::make_unique<kvx::AnalyticsPlatform>(
         engine_.main_thread(), engine_.log(),

@@ -18,7 +18,7 @@ file(GLOB_RECURSE KVX3_ASSET_FILES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/assets
 set_property(TARGET kvx3 APPEND PROPERTY LINK_DEPENDS ${KVX3_ASSET_FILES})
 target_link_options(kvx3 PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=67108864 -sTOTAL_STACK=5242880
-  -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs,_kvx3_probe -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall
+  -lidbfs.js -sEXPORTED_FUNCTIONS=_main,_malloc,_free,_htons,_ntohs,_kvx3_probe -sEXPORTED_RUNTIME_METHODS=FS,callMain,ccall
   "--preload-file=${CMAKE_SOURCE_DIR}/assets@/assets")
 
 set(KVX3_PAGE_FILES index.html page.js sw.js manifest.webmanifest)
@@ -33,5 +33,13 @@ add_custom_command(OUTPUT "${KVX3_SITE_DIR}/icon.png"
   COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/assets/sprites/character_Kivexr.png"
     "${KVX3_SITE_DIR}/icon.png"
   DEPENDS "${CMAKE_SOURCE_DIR}/assets/sprites/character_Kivexr.png")
+# The home-screen icons (tools/make_web_icons.py draws them).
+foreach(size 192 512)
+  add_custom_command(OUTPUT "${KVX3_SITE_DIR}/icon-${size}.png"
+    COMMAND ${CMAKE_COMMAND} -E copy "${CMAKE_SOURCE_DIR}/web/icons/icon-${size}.png"
+      "${KVX3_SITE_DIR}/icon-${size}.png"
+    DEPENDS "${CMAKE_SOURCE_DIR}/web/icons/icon-${size}.png")
+  list(APPEND KVX3_PAGE_OUTPUTS "${KVX3_SITE_DIR}/icon-${size}.png")
+endforeach()
 add_custom_target(kvx3_page ALL DEPENDS ${KVX3_PAGE_OUTPUTS} "${KVX3_SITE_DIR}/icon.png")
 add_dependencies(kvx3 kvx3_page)

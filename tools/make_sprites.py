@@ -406,7 +406,9 @@ def creature(name, colour, size=128, ears=False, horns=False, ghost=False):
         c.shape(lambda x, y, ex=ex: sd_circle(x, y, ex * k, 60 * k, 11 * k), WHITE)
         c.shape(lambda x, y, ex=ex: sd_circle(x, y, ex * k + 2 * k, 62 * k, 5.5 * k), hexc("1e1a2e"))
     c.shape(lambda x, y: max(sd_circle(x, y, 64 * k, 78 * k, 12 * k), 78 * k - y), hexc("1e1a2e"))
-    c.save(name)
+    if name:
+        c.save(name)
+    return c
 
 
 def toggle(name, on):

@@ -37,6 +37,9 @@
     return Math.round(window.innerWidth * dpr) + "x" + Math.round(window.innerHeight * dpr);
   };
 
+  // The game's data folder (game services, ads consent, analytics queue, log), kept in the
+  // browser's IndexedDB; the progress store itself lives in local storage.
+  const DATA_DIR = "/data";
   const args = [];
   if (script) {
     args.push("--headless", "--data-dir", ":memory:", "--seed", params.get("seed") || "0");
@@ -44,7 +47,7 @@
     if (params.get("screen")) args.push("--screen", params.get("screen"));
     args.push("--script", "/run/scenario.scn");
   } else {
-    args.push("--screen", screenSize());
+    args.push("--screen", screenSize(), "--data-dir", DATA_DIR);
   }
 
   window.kvx3Lines = [];
@@ -116,6 +119,25 @@
       setTimeout(() => key("keyup"), 50);
     });
 
+    // The data folder: read back from IndexedDB before the game starts, and written there at
+    // the end of each frame that changed a file in it (the log, which changes often, within a
+    // couple of seconds), and when the page is hidden or closed.
+    Module.preRun.push(() => {
+      const FS = Module.FS;
+      FS.mkdir(DATA_DIR);
+      FS.mount(FS.filesystems.IDBFS, {}, DATA_DIR);
+      Module.addRunDependency("data");
+      FS.syncfs(true, (err) => {
+        if (err) {
+          console.warn("kvx3: the saved files cannot be read: " + err);
+          window.kvx3Notice("This browser does not let the game keep its files: playing without them.");
+        } else {
+          keepDataFolder(FS);
+        }
+        Module.removeRunDependency("data");
+      });
+    });
+
     // What the scenario runner's "dump" and "summary" print about the running game.
     window.kvx3Probe = (command) => Module.ccall("kvx3_probe", "string", ["string"], [command]);
 
@@ -126,6 +148,67 @@
 
     if ("serviceWorker" in navigator && location.protocol !== "file:")
       navigator.serviceWorker.register("sw.js").catch(() => {});
+  }
+
+  function keepDataFolder(FS) {
+    let timer = null;
+    let due = Infinity;
+    let running = false;
+    let again = false;
+    let waiting = [];
+    const sync = () => {
+      timer = null;
+      due = Infinity;
+      if (running) {
+        again = true;
+        return;
+      }
+      running = true;
+      FS.syncfs(false, (err) => {
+        running = false;
+        if (err) console.warn("kvx3: the files could not be saved: " + err);
+        window.kvx3Saved = (window.kvx3Saved || 0) + 1;
+        if (again) {
+          again = false;
+          sync();
+        } else {
+          const done = waiting;
+          waiting = [];
+          for (const resolve of done) resolve();
+        }
+      });
+    };
+    // Everything written now (for a test, or a page about to go).
+    window.kvx3SaveData = () => new Promise((resolve) => {
+      waiting.push(resolve);
+      sync();
+    });
+    const changed = (path) => {
+      if (typeof path !== "string" || !(path === DATA_DIR || path.startsWith(DATA_DIR + "/"))) return;
+      const at = performance.now() + (/\/kvx3\.log(\.\d+)?$/.test(path) ? 2000 : 0);
+      if (at >= due) return;
+      if (timer) clearTimeout(timer);
+      due = at;
+      timer = setTimeout(sync, Math.max(0, at - performance.now()));
+    };
+    const watch = (name, pathOf) => {
+      const original = FS[name];
+      FS[name] = function (...args) {
+        const result = original.apply(this, args);
+        changed(pathOf(args));
+        return result;
+      };
+    };
+    watch("write", ([stream]) => stream && stream.path);
+    watch("ftruncate", ([fd]) => FS.getStream(fd)?.path);
+    watch("truncate", ([path]) => path);
+    watch("unlink", ([path]) => path);
+    watch("rmdir", ([path]) => path);
+    watch("mkdir", ([path]) => path);
+    watch("rename", ([from, to]) => (String(from).startsWith(DATA_DIR) ? from : to));
+    const now = () => { if (timer || due !== Infinity) sync(); };
+    document.addEventListener("visibilitychange", () => { if (document.hidden) now(); });
+    window.addEventListener("pagehide", now);
   }
 
   const tag = document.createElement("script");

@@ -2,7 +2,7 @@
 // as soon as it is served; without one, the kept copy plays.
 const CACHE = "kvx3-site";
 const SITE = ["./", "index.html", "page.js", "kvx3.js", "kvx3.wasm", "kvx3.data",
-  "manifest.webmanifest", "icon.png"];
+  "manifest.webmanifest", "icon.png", "icon-192.png", "icon-512.png"];
 
 self.addEventListener("install", (event) => {
   event.waitUntil(caches.open(CACHE).then((cache) => cache.addAll(SITE)).then(() => self.skipWaiting()));

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <optional>
@@ -14,12 +15,27 @@
 
 #include "game_app.h"
 #include "platform/core/engine.h"
+#include "platform/render/camera.h"
+#include "platform/ui/button.h"
 #include "platform/ui/rect_transform.h"
 #include "options.h"
 #include "scenario_runner.h"
 #include "windowed_game.h"
 
 namespace {
+
+// A scenario's picture leaves the page as one console line, "KVX3 SCREENSHOT PATH data:image/png;
+// base64,...", which the browser tests' harness writes to PATH (the runner's own lines stay as
+// the native runner prints them).
+EM_JS(void, kvx3_print_screenshot, (const char* path), {
+    const name = UTF8ToString(path);
+    const bytes = FS.readFile(name);
+    let text = "";
+    for (let i = 0; i < bytes.length; i += 0x8000)
+        text += String.fromCharCode.apply(null, bytes.subarray(i, i + 0x8000));
+    console.log("KVX3 SCREENSHOT " + name + " data:image/png;base64," + btoa(text));
+    FS.unlink(name);
+});
 
 int run_script(const kvx3::CommandLine& cl) {
     std::ifstream file(cl.script);
@@ -30,6 +46,15 @@ int run_script(const kvx3::CommandLine& cl) {
     }
     kvx3::GameApp app(cl.app);
     kvx3::ScenarioRunner runner(app, std::cout, std::cerr);
+    runner.set_screenshot_taker([&app](const std::string& path, std::string& why) {
+        std::error_code ec;
+        const std::filesystem::path parent = std::filesystem::path(path).parent_path();
+        if (!parent.empty()) std::filesystem::create_directories(parent, ec);
+        if (!kvx3::write_offscreen_screenshot(app, path, why)) return false;
+        std::cout.flush();  // the lines before the picture come before it
+        kvx3_print_screenshot(path.c_str());
+        return true;
+    });
     return runner.run(file, cl.script);
 }
 
@@ -37,7 +62,9 @@ int run_script(const kvx3::CommandLine& cl) {
 
 // The page's look at the running game, for its tests and the developer: "dump", "dump @object"
 // or "summary" as the scenario runner prints them, "rect @object" for an interface element's
-// place on the screen (a service panel's button too). Nothing else runs: the player drives.
+// place on the screen (a service panel's button too), "camera" for the main camera's place and
+// axes (a finger on the stick moves the player along them), "buttons" for the names of the
+// buttons shown that a tap would press now. Nothing else runs: the player drives.
 extern "C" EMSCRIPTEN_KEEPALIVE const char* kvx3_probe(const char* command) {
     static std::string answer;
     kvx3::GameApp* app = kvx3::browser_game_app();
@@ -69,6 +96,39 @@ extern "C" EMSCRIPTEN_KEEPALIVE const char* kvx3_probe(const char* command) {
         out << "{\"x\":" << r->x << ",\"y\":" << r->y << ",\"width\":" << r->width
             << ",\"height\":" << r->height << extra << ",\"screen\":["
             << app->engine().screen_width << "," << app->engine().screen_height << "]}";
+        answer = out.str();
+        return answer.c_str();
+    }
+    if (line == "buttons") {
+        std::ostringstream out;
+        out << '[';
+        bool first = true;
+        for (const auto& object : app->engine().objects()) {
+            const kvx::Button* button = object->get<kvx::Button>();
+            if (!button || !button->interactable || !object->active_in_hierarchy()) continue;
+            out << (first ? "" : ",") << '"' << object->name() << '"';
+            first = false;
+        }
+        out << ']';
+        answer = out.str();
+        return answer.c_str();
+    }
+    if (line == "camera") {
+        const kvx::Camera* camera = kvx::main_camera(app->engine());
+        if (!camera) return "null";
+        const kvx::Object& o = camera->object();
+        std::ostringstream out;
+        const auto vec = [&out](const char* key, const kvx::Vec3& v) {
+            out << '"' << key << "\":[" << v.x << ',' << v.y << ',' << v.z << ']';
+        };
+        out << '{';
+        vec("position", o.position());
+        out << ',';
+        vec("forward", o.forward());
+        out << ',';
+        vec("right", o.right());
+        if (camera->orthographic) out << ",\"orthographicSize\":" << camera->orthographic_size;
+        out << '}';
         answer = out.str();
         return answer.c_str();
     }

@@ -11,7 +11,7 @@ import path from "node:path";
 import {launch, serve, phone, root, site} from "./browser.mjs";
 
 const scenario = "bench/web/busiest_level.scn";
-const frames = 3000;
+const frames = 20000;
 const native = process.env.KVX3_NATIVE || path.join(root, "build/default/kvx3");
 
 function nativeSeconds(file) {
@@ -25,7 +25,7 @@ function nativeSeconds(file) {
 const text = readFileSync(path.join(root, scenario), "utf8");
 const tmp = mkdtempSync(path.join(os.tmpdir(), "kvx3-bench-"));
 const without = path.join(tmp, "without.scn");
-writeFileSync(without, text.replace(/^frames \d+$/m, ""));
+writeFileSync(without, text.replace(/^frames \d+$/gm, ""));
 let nativeMs = Infinity;
 for (let i = 0; i < 3; ++i) {
   const full = nativeSeconds(path.join(root, scenario));
@@ -38,6 +38,7 @@ const browser = await launch();
 
 // Wasm: the moments the page printed "begin" and "end".
 let wasmMs = Infinity;
+let wasmFirstMs = Infinity;  // the first 3000 frames, before the browser's optimised code takes over
 for (let i = 0; i < 3; ++i) {
   const context = await browser.newContext();
   const page = await context.newPage();
@@ -48,7 +49,8 @@ for (let i = 0; i < 3; ++i) {
     .catch((e) => { throw new Error(`the page's run ended with ${status}: ${e.message}`); });
   const lines = await page.evaluate(() => window.kvx3Lines);
   const at = (w) => lines.find((l) => l.line === w).t;
-  wasmMs = Math.min(wasmMs, (at("end") - at("begin")) / frames);
+  wasmMs = Math.min(wasmMs, (at("end") - at("warm")) / (frames - 3000));
+  wasmFirstMs = Math.min(wasmFirstMs, (at("warm") - at("begin")) / 3000);
   await context.close();
 }
 
@@ -80,7 +82,8 @@ await browser.close();
 server.close();
 
 const mb = (n) => (n / 1e6).toFixed(2) + " MB";
-console.log(`busiest level (32), game update per frame: wasm ${wasmMs.toFixed(3)} ms, native ${nativeMs.toFixed(3)} ms, ratio ${(wasmMs / nativeMs).toFixed(2)}`);
+console.log(`busiest level (32), game update per frame: wasm ${wasmMs.toFixed(3)} ms, native ${nativeMs.toFixed(3)} ms, ratio ${(wasmMs / nativeMs).toFixed(2)}` +
+  ` (the first 3000 frames in the page: ${wasmFirstMs.toFixed(3)} ms, ratio ${(wasmFirstMs / nativeMs).toFixed(2)})`);
 console.log(`phone profile: first frame ${firstFrame} ms, first interactive menu frame ${interactive} ms after opening the page (the splash screen lasts 4.2 s of game time)`);
 console.log(`first visit (the page and its service worker's copy): ${firstVisit.length} requests, ${mb(bytes)} (${mb(gzipped)} with gzip)`);
 for (const r of firstVisit) if (r.bytes) console.log(`  ${r.path} ${mb(r.bytes)}`);

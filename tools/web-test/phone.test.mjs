@@ -6,9 +6,13 @@ import assert from "node:assert/strict";
 import {mkdir} from "node:fs/promises";
 import path from "node:path";
 import {launch, serve, phone, root} from "./browser.mjs";
+import {driver} from "./driver.mjs";
+import {readLevel, shortestWay, cellAt} from "./route.mjs";
+import {steerAlong} from "./steer.mjs";
 
 const shots = process.env.KVX3_WEB_SCREENSHOTS || "";  // folder for the README's pictures
 let server, origin, browser, context, page, cdp;
+let probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn;
 const pageErrors = [];
 
 before(async () => {
@@ -22,6 +26,7 @@ before(async () => {
   page = await context.newPage();
   page.on("pageerror", (e) => pageErrors.push(String(e)));
   cdp = await context.newCDPSession(page);
+  ({probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn} = driver(page, cdp));
   if (shots) await mkdir(shots, {recursive: true});
 });
 
@@ -29,64 +34,6 @@ after(async () => {
   await browser?.close();
   server?.close();
 });
-
-// --- reading and touching the game -------------------------------------------------------------
-
-const probe = (command) => page.evaluate((c) => window.kvx3Probe(c), command);
-const dump = async (what = "") => JSON.parse(await probe(what ? `dump ${what}` : "dump"));
-const rect = async (name) => JSON.parse(await probe(`rect @${name}`));
-
-async function until(what, check, timeout = 90000) {
-  const end = Date.now() + timeout;
-  let last;
-  while (Date.now() < end) {
-    try {
-      last = await check();
-      if (last) return last;
-    } catch (e) {
-      last = e;
-    }
-    await page.waitForTimeout(200);
-  }
-  const state = await probe("summary").catch(() => "?");
-  throw new Error(`timed out waiting for ${what} (last: ${JSON.stringify(last)}; game: ${state})`);
-}
-
-const visible = async (name) => (await dump(`@${name}`)).activeInHierarchy === true;
-const flag = async (name) => (await dump()).hub.flags[name] === true;
-
-// The centre of an interface element, from the game's pixels of its screen (origin bottom-left)
-// to the page's CSS pixels (origin top-left).
-async function centreOf(name) {
-  const r = await rect(name);
-  assert.ok(r, `${name} has no place on the screen`);
-  const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
-  return {x: ((r.x + r.width / 2) * w) / r.screen[0], y: h - ((r.y + r.height / 2) * h) / r.screen[1]};
-}
-
-async function touch(type, points) {
-  await cdp.send("Input.dispatchTouchEvent", {type, touchPoints: points.map((p, i) => ({...p, id: i}))});
-}
-
-async function frameOf() {
-  return (await dump()).frame;
-}
-
-// Waits until the game has run `n` more frames (a slow software renderer runs few a second).
-async function frames(n) {
-  const start = await frameOf();
-  await until(`${n} frames`, async () => (await frameOf()) >= start + n, 60000);
-}
-
-// A finger down on the element's centre, held for two frames, then lifted.
-async function tapOn(name) {
-  const at = await centreOf(name);
-  await touch("touchStart", [at]);
-  await Promise.all([frames(2), page.waitForTimeout(600)]);
-  await touch("touchEnd", []);
-  await frames(1);
-  return at;
-}
 
 // A real picture: enough distinct colours (not a blank or single-colour canvas).
 async function shoot(name) {
@@ -189,6 +136,32 @@ test("a hidden page pauses the game; shown again it goes on", async () => {
   await until("frames again", async () => (await frameOf()) > b.frame, 30000);
 });
 
+test("the map: a two-finger pinch zooms it in, the map button brings the player's view back", async () => {
+  await tapOn("Button_Map");
+  const map = await until("the map camera", async () => {
+    const c = JSON.parse(await probe("camera"));
+    return c && c.orthographicSize !== undefined && c;
+  }, 60000);
+  await frames(5);  // risen to the map's height
+  const before = JSON.parse(await probe("camera")).orthographicSize;
+  // Two fingers in the middle of the screen, off every button, spread apart.
+  const [w, h] = await page.evaluate(() => [innerWidth, innerHeight]);
+  const fingers = (spread) => [{x: w * 0.6 - spread, y: h * 0.4, id: 1}, {x: w * 0.6 + spread, y: h * 0.4, id: 2}];
+  await touch("touchStart", fingers(20));
+  await frames(2);
+  for (let spread = 40; spread <= 140; spread += 25) {
+    await touch("touchMove", fingers(spread));
+    await frames(1);
+  }
+  await touch("touchEnd", []);
+  await frames(1);
+  const after = JSON.parse(await probe("camera")).orthographicSize;
+  assert.ok(after < before * 0.8, `zoomed in: the map's half height ${before} became ${after} (${JSON.stringify(map)})`);
+  await shoot("web_map.png");
+  await tapOn("Button_Map");
+  await until("the player's view again", async () => JSON.parse(await probe("camera")).orthographicSize === undefined, 60000);
+});
+
 test("a drag on the joystick moves the player", async () => {
   const start = (await dump("@player")).position;
   const base = await centreOf("Movement");
@@ -209,16 +182,69 @@ test("a drag on the joystick moves the player", async () => {
   await shoot("web_level.png");
 });
 
-test("progress survives a reload", async () => {
-  // Consent was given by touch on this visit, and level 1 has been played: a reload keeps both.
+test("level 1 played to the exit by touch: the end panel", async () => {
+  // The way from where the player stands to the exit, from the level's own file; one finger on
+  // the stick walks it, taps answer the panels that hold the player (the story's and the hints').
+  const level = readLevel(path.join(root, "assets/levels/level1_s01.lvl"));
+  const [x, , z] = (await dump("@player")).position;
+  const way = shortestWay(level, cellAt(level, x, z), level.exit);
+  assert.ok(way, "the exit can be reached");
+  const walk = await steerAlong(page, {probe, dump, rect, until, toPage, touch, frames, tapOn}, level, way, {
+    arrived: (s) => s.flags.inEndLevel,
+    log: (line) => console.log(`# ${line}`),
+  });
+  console.log(`# walked ${way.length - 1} cells to the exit in ${walk.seconds.toFixed(0)} s ` +
+    `(${walk.looks} looks, ${walk.lifts} lifts, taps: ${walk.taps.join(", ") || "none"})`);
+  await until("the end panel", () => visible("Popup_EndLab"), 30000);
+  const d = await dump();
+  assert.equal(d.hub.flags.inEndLevel, true);
+  assert.equal(d.store.Level2_S01_score, "l2s01unlock", "level 2 is open");
+  assert.ok(Number((await dump("@sumPoints")).text) > 0, "points left at the exit");
+  await frames(10);  // the stars come in
+  await shoot("web_end.png");
+  await tapOn("Button_EndLevel_Menu");
+  await until("the menu", async () => (await flag("inMainMenu")) && visible("Button_Menu_Play"));
+});
+
+// The files of the game's data folder (/data in the page), each as its bytes in base64.
+const dataFiles = () => page.evaluate(async () => {
+  await window.kvx3SaveData();
+  const FS = window.Module.FS;
+  const out = {};
+  for (const name of FS.readdir("/data")) {
+    if (!FS.isFile(FS.stat(`/data/${name}`).mode)) continue;
+    let text = "";
+    for (const b of FS.readFile(`/data/${name}`)) text += String.fromCharCode(b);
+    out[name] = btoa(text);
+  }
+  return out;
+});
+
+test("progress survives a reload: the store and the data folder's files", async () => {
+  // Consent was given by touch on this visit, and level 1 has been played: a reload keeps both,
+  // and the files beside the store: the game services' database (the level's score), the ads
+  // consent, the analytics queue and the log.
   const before = (await dump()).store;
   assert.equal(before.GDPR_Accept, "gacc");
+  const filesBefore = await dataFiles();
+  for (const name of ["game_services.db", "ads_consent.json", "analytics.jsonl", "kvx3.log"])
+    assert.ok(filesBefore[name], `${name} is written (${Object.keys(filesBefore)})`);
   await page.reload();
   await until("the game to start again", () => page.evaluate(() => window.kvx3Started !== undefined));
   await until("the menu", async () => (await flag("inMainMenu")) && visible("Button_Menu_Play"));
   assert.equal(await visible("Button_GDPR_Accept"), false, "no consent panel the second time");
   const after = (await dump()).store;
   for (const key of Object.keys(before)) assert.deepEqual(after[key], before[key], `store key ${key}`);
+  const filesAfter = await dataFiles();
+  for (const [name, bytes] of Object.entries(filesBefore)) {
+    assert.ok(filesAfter[name] !== undefined, `${name} is back`);
+    // The log and the analytics queue go on from where they were; the rest is as it was left.
+    const decode = (b) => Buffer.from(b, "base64");
+    if (/^(kvx3\.log|analytics\.jsonl)$/.test(name))
+      assert.ok(decode(filesAfter[name]).subarray(0, decode(bytes).length).equals(decode(bytes)), `${name} kept`);
+    else
+      assert.equal(filesAfter[name], bytes, `${name} kept byte for byte`);
+  }
 });
 
 test("a turn of the phone: the game takes the new shape without a reload", async () => {
@@ -234,6 +260,31 @@ test("a turn of the phone: the game takes the new shape without a reload", async
     }, 30000);
   }
   assert.deepEqual(navigations, [], "no reload");
+});
+
+test("every shape of screen is filled: 16:9, 19.5:9, 4:3", async () => {
+  // A 16:9 phone, a 19.5:9 one (892 x 412) and a 4:3 tablet (1024 x 768), each in landscape.
+  for (const [w, h, name] of [[732, 412, "16:9"], [892, 412, "19.5:9"], [1024, 768, "4:3"]]) {
+    await page.setViewportSize({width: w, height: h});
+    const want = [Math.round(w * phone.deviceScaleFactor), Math.round(h * phone.deviceScaleFactor)];
+    await until(`the game at ${want} (${name})`, async () => {
+      const got = (await rect("Button_Menu_Play")).screen;
+      return Math.abs(got[0] - want[0]) <= 2 && Math.abs(got[1] - want[1]) <= 2;
+    }, 30000);
+    const canvas = await page.evaluate(() => {
+      const c = document.getElementById("canvas");
+      const r = c.getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, height: r.height, pixels: [c.width, c.height]};
+    });
+    assert.deepEqual([canvas.left, canvas.top, canvas.width, canvas.height], [0, 0, w, h],
+      `${name}: the canvas covers the page`);
+    assert.ok(Math.abs(canvas.pixels[0] - want[0]) <= 2 && Math.abs(canvas.pixels[1] - want[1]) <= 2,
+      `${name}: drawn at the screen's own pixels (${canvas.pixels})`);
+    const r = await rect("Button_Menu_Play");
+    assert.ok(Math.abs(r.x + r.width / 2 - want[0] / 2) < want[0] * 0.01 && r.y > 0 && r.y + r.height < want[1],
+      `${name}: Play centred on the screen (${JSON.stringify(r)})`);
+  }
+  await page.setViewportSize(phone.viewport);
 });
 
 test("once visited, the game starts offline", async () => {

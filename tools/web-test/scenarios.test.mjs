@@ -70,3 +70,15 @@ for (const name of files) {
     }
   });
 }
+
+test("a scenario's screenshot in the page: a PNG of the game's screen, handed to the harness", async () => {
+  const got = await runScenario(browser, origin, "/tests/web/screenshot.scn", {seed: 1, screen: "640x360"});
+  assert.equal(String(got.status), "0", got.errors.join(" | "));
+  assert.deepEqual(got.lines, ["taken"], "the picture is no line of the run");
+  assert.equal(got.screenshots.length, 1);
+  const {path: file, png} = got.screenshots[0];
+  assert.equal(file, "shots/menu.png");
+  assert.ok(png.subarray(0, 8).equals(Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a])), "a PNG");
+  assert.deepEqual([png.readUInt32BE(16), png.readUInt32BE(20)], [640, 360], "the screen's size");
+  assert.ok(png.length > 20000, `a real picture, not a blank one (${png.length} bytes)`);
+});

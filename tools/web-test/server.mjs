@@ -6,7 +6,8 @@ import path from "node:path";
 import {fileURLToPath} from "node:url";
 
 export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), "../..");
-export const site = path.join(root, "build/web");
+// The site: build/web, or the folder KVX3_WEB_SITE names (a build of other flags, to compare).
+export const site = process.env.KVX3_WEB_SITE ? path.resolve(process.env.KVX3_WEB_SITE) : path.join(root, "build/web");
 
 const types = {
   ".html": "text/html; charset=utf-8", ".js": "text/javascript", ".mjs": "text/javascript",

@@ -3,18 +3,20 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <GLES3/gl3.h>
+#ifdef __EMSCRIPTEN__
+#include <emscripten/html5.h>
+#endif
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace kvx {
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 EGLDisplay open_display() {
-#ifdef __EMSCRIPTEN__
-    return EGL_NO_DISPLAY;  // a page draws only on its canvas
-#else
     auto get_platform_display = reinterpret_cast<PFNEGLGETPLATFORMDISPLAYEXTPROC>(
         eglGetProcAddress("eglGetPlatformDisplayEXT"));
     const char* extensions = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
@@ -27,8 +29,8 @@ EGLDisplay open_display() {
     EGLDisplay d = eglGetDisplay(EGL_DEFAULT_DISPLAY);
     if (d != EGL_NO_DISPLAY && eglInitialize(d, nullptr, nullptr)) return d;
     return EGL_NO_DISPLAY;
-#endif
 }
+#endif
 
 }  // namespace
 
@@ -38,6 +40,20 @@ std::unique_ptr<OffscreenGl> OffscreenGl::create(int width, int height, std::str
         return std::unique_ptr<OffscreenGl>();
     };
     if (width <= 0 || height <= 0) return fail("the frame size must be positive");
+#ifdef __EMSCRIPTEN__
+    // A page has no EGL display: a WebGL 2 context on its canvas, drawing into our framebuffer.
+    EmscriptenWebGLContextAttributes attributes;
+    emscripten_webgl_init_context_attributes(&attributes);
+    attributes.majorVersion = 2;
+    attributes.minorVersion = 0;
+    attributes.antialias = false;
+    const EMSCRIPTEN_WEBGL_CONTEXT_HANDLE web_context =
+        emscripten_webgl_create_context("#canvas", &attributes);
+    if (web_context <= 0) return fail("no WebGL 2 context on the page's canvas");
+    emscripten_webgl_make_context_current(web_context);
+    EGLDisplay display = EGL_NO_DISPLAY;
+    EGLContext context = reinterpret_cast<EGLContext>(static_cast<intptr_t>(web_context));
+#else
     EGLDisplay display = open_display();
     if (display == EGL_NO_DISPLAY) return fail("no EGL display");
     if (!eglBindAPI(EGL_OPENGL_ES_API)) return fail("EGL has no GL ES");
@@ -56,6 +72,7 @@ std::unique_ptr<OffscreenGl> OffscreenGl::create(int width, int height, std::str
         eglDestroyContext(display, context);
         return fail("cannot use a context without a surface");
     }
+#endif
 
     std::unique_ptr<OffscreenGl> gl(new OffscreenGl());
     gl->display_ = display;
@@ -79,6 +96,28 @@ std::unique_ptr<OffscreenGl> OffscreenGl::create(int width, int height, std::str
     return gl;
 }
 
+#ifdef __EMSCRIPTEN__
+namespace {
+EMSCRIPTEN_WEBGL_CONTEXT_HANDLE web_context_of(void* context) {
+    return static_cast<EMSCRIPTEN_WEBGL_CONTEXT_HANDLE>(reinterpret_cast<intptr_t>(context));
+}
+}  // namespace
+
+OffscreenGl::~OffscreenGl() {
+    emscripten_webgl_make_context_current(web_context_of(context_));
+    glDeleteFramebuffers(1, &fbo_);
+    glDeleteRenderbuffers(1, &colour_);
+    glDeleteRenderbuffers(1, &depth_);
+    emscripten_webgl_make_context_current(0);
+    emscripten_webgl_destroy_context(web_context_of(context_));
+}
+
+void OffscreenGl::bind() {
+    emscripten_webgl_make_context_current(web_context_of(context_));
+    glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
+    glViewport(0, 0, width_, height_);
+}
+#else
 OffscreenGl::~OffscreenGl() {
     auto display = static_cast<EGLDisplay>(display_);
     eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(context_));
@@ -95,6 +134,7 @@ void OffscreenGl::bind() {
     glBindFramebuffer(GL_FRAMEBUFFER, fbo_);
     glViewport(0, 0, width_, height_);
 }
+#endif
 
 std::vector<uint8_t> OffscreenGl::read_rgba() {
     bind();
