@@ -1,10 +1,10 @@
 #include "content/data_file.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <sstream>
 
+#include "content/number_words.h"
 #include "platform/core/file_read.h"
 #include "platform/core/text_excerpt.h"
 
@@ -34,33 +34,6 @@ bool is_choice(std::string_view choices, std::string_view value) {
         start = end + 1;
     }
     return false;
-}
-
-std::optional<double> parse_number(std::string_view text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
-}
-
-std::optional<long long> parse_whole(std::string_view text) {
-    long long value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
-// Read straight as a float, so a written float comes back as the same float.
-std::optional<float> parse_float(std::string_view text) {
-    float value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value))
-        return std::nullopt;
-    return value;
 }
 
 std::string number_text(double value) {

@@ -1,11 +1,11 @@
 #include "content/level_file.h"
 
+#include "content/number_words.h"
 #include "platform/core/file_read.h"
 #include "platform/core/text_excerpt.h"
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 #include <deque>
 #include <map>
@@ -151,24 +151,6 @@ bool is_identifier(std::string_view text) {
         if (!ok) return false;
     }
     return true;
-}
-
-std::optional<long long> parse_whole(std::string_view text) {
-    long long value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end) return std::nullopt;
-    return value;
-}
-
-std::optional<double> parse_number(std::string_view text) {
-    double value = 0;
-    const char* end = text.data() + text.size();
-    const auto [ptr, ec] = std::from_chars(text.data(), end, value);
-    if (text.empty() || ec != std::errc() || ptr != end || !std::isfinite(value)) {
-        return std::nullopt;
-    }
-    return value;
 }
 
 std::string number_text(double value) {
