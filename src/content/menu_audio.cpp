@@ -6,25 +6,10 @@
 #include "audio/menuSounds.h"
 #include "platform/audio/audio_source.h"
 #include "platform/core/engine.h"
-#include "platform/ui/button.h"
-#include "progress/level_keys.h"
 
 namespace content {
 
 namespace {
-
-// A page control of the level choice: select the season it shows, then cross-fade to it.
-void bind_season_button(kvx::Engine& e, const std::string& name, const kvx::Ref<kvx::Object>& music,
-                        int season, const char* fade) {
-    kvx::Object* o = e.find_object(name);
-    kvx::Button* button = o ? o->get<kvx::Button>() : nullptr;
-    if (!button) {
-        e.log().error("Menu audio: the level choice has no button \"" + name + "\"");
-        return;
-    }
-    button->on_click(music, "Season" + std::to_string(season) + "bool");
-    button->on_click(music, fade);
-}
 
 void build_music(kvx::Engine& e) {
     kvx::Object& o = e.create_object("LevelChooseMusic");
@@ -39,17 +24,6 @@ void build_music(kvx::Engine& e) {
     music._S03Music = kvx::load_clip(e, "season3_music.ogg");
     music._S04Music = kvx::load_clip(e, "season4_music.ogg");
     sound.clip = music._MenuMusic;
-
-    const kvx::Ref<kvx::Object> target = o.ref();
-    for (int s = 1; s <= progress::SeasonCount; ++s) {
-        const std::string season = "Button_Season" + std::to_string(s);
-        if (s > 1)
-            bind_season_button(e, season + "_Previous", target, s - 1, "FadeOutPreviousSeason");
-        if (s < progress::SeasonCount)
-            bind_season_button(e, season + "_Next", target, s + 1, "FadeOutNextSeason");
-    }
-    // Opening the level choice shows the first season's page, with its music.
-    bind_season_button(e, "Button_Menu_Play", target, 1, "FadeOutNextSeason");
 }
 
 void build_button_sounds(kvx::Engine& e) {

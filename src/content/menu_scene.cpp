@@ -265,12 +265,6 @@ void build_ad_objects(kvx::Engine& e) {
     removed.pelgoListener = listener.ref();
 }
 
-// "Level3_button" in the first season, "Level3_S02_button" in the others.
-std::string level_button_operation(int n, int s) {
-    const std::string level = "Level" + std::to_string(n);
-    return s == 1 ? level + "_button" : level + "_S0" + std::to_string(s) + "_button";
-}
-
 void show_only(const std::vector<kvx::Ref<kvx::Object>>& pages, size_t shown) {
     for (size_t i = 0; i < pages.size(); ++i)
         if (kvx::Object* p = pages[i].get()) p->set_active(i == shown);
@@ -287,13 +281,10 @@ void build_level_choice_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& 
         for (int n = 1; n <= progress::LevelsPerSeason; ++n) {
             const int id = progress::level_id_of(n, s);
             const std::string name = progress::level_button_name(id);
-            // Open with no progress at all (the first of its season): it loads straight away and
-            // has the open tint from the start; the others get it from LevelUnlockLogic.
+            // Open with no progress at all (the first of its season): it has the open tint from
+            // the start; the others get it from LevelUnlockLogic. What a click does is listed.
             const bool open = progress::is_level_open(nullptr, id);
-            kvx::Button& button =
-                open ? make_hub_button(e, name, &page, hub, "Load_ID_Level", id)
-                     : make_hub_button(e, name, &page, hub, level_button_operation(n, s));
-            kvx::Image& image = button.object().add<kvx::Image>();
+            kvx::Image& image = make_button(e, name, &page).object().add<kvx::Image>();
             image.color = open ? hub_colours::LevelOpen : hub_colours::LevelLocked;
             hub.*GUI_Controller::LevelButtonImage(n, s) = e.ref(image);
         }
@@ -333,7 +324,7 @@ void build_toggle_labels(kvx::Engine& e, kvx::Object& settings) {
         });
         kvx::Object& label = make_object(e, std::string(name) + "_Label", &settings);
         label.add<colorChangeUItext>().currentButton = e.ref(submit);
-        label.add<kvx::Button>().on_click(label.ref(), "ClickButton_ColorPressed");
+        label.add<kvx::Button>();
     }
 }
 
@@ -393,7 +384,7 @@ void build_quit_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Object& canvas) 
 
 void build_menu_scene(kvx::Engine& e) {
     // Translation first: its first frame replaces the text ids before the hub's reads them.
-    kvx::Object& localisation = build_localisation_objects(e, true);
+    build_localisation_objects(e, true);
     // The hub next: everything else reads it from its own hooks.
     GUI_Controller& hub = make_object(e, "GUI_Controller", nullptr).add<GUI_Controller>();
     kvx::Object& canvas = make_object(e, "Canvas", nullptr);
@@ -403,16 +394,15 @@ void build_menu_scene(kvx::Engine& e) {
     build_reward_timers(e, hub, canvas);
     build_level_choice_panel(e, hub, canvas);
     build_settings_panels(e, hub, canvas);
-    build_language_buttons(e, *hub.GUI_Menu_Settings_Languages.get(), localisation);
+    build_language_buttons(e, *hub.GUI_Menu_Settings_Languages.get());
     build_consent_panels(e, hub, canvas);
     build_sign_out_panel(e, hub, canvas);
     build_congratulations_panel(e, hub, canvas);  // under the quit dialog, which can open over it
     build_quit_panel(e, hub, canvas);
     build_no_internet_panel(e, hub, canvas);
     build_loading_screen(e, hub, canvas);
-    bind_scene_buttons(e, hub, "menu");  // before the music's own season-button handlers
     build_main_camera(e);
-    build_menu_audio(e);  // after the level choice and the camera
+    build_menu_audio(e);  // after the camera
     build_menu_look(e);   // the 3D backdrop; places the camera
     build_menu_weapons(e);
     // Survives scene loads; the copy every later menu load brings removes itself.
@@ -420,6 +410,7 @@ void build_menu_scene(kvx::Engine& e) {
     build_analytics_starter(e);
     build_ad_objects(e);
     build_menu_start_objects(e, hub, canvas);  // last: the splash covers everything
+    bind_scene_buttons(e, hub, "menu");           // once every button and its targets are made
     apply_menu_layout(e);
 }
 

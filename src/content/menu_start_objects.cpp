@@ -31,7 +31,7 @@ InternetChecker& build_shop_connectivity(kvx::Engine& e, kvx::Object& shop) {
 
     kvx::Object& buy = make_object(e, "Button_Shop_10_gold", checker.offline_shop_gold.get());
     buy.add<shopScript>();
-    buy.add<kvx::Button>().on_click(buy.ref(), "Purchase_10_gold");
+    buy.add<kvx::Button>();
     return checker;
 }
 
@@ -39,21 +39,17 @@ InternetChecker& build_shop_connectivity(kvx::Engine& e, kvx::Object& shop) {
 void build_sibling_games(kvx::Engine& e, GUI_Controller& hub, kvx::Object& parent) {
     kvx::Object& holder = make_object(e, "_checkApksCoins", &parent);
     checkApksCoins& apks = holder.add<checkApksCoins>();
-    apks.Button_KVX1 = make_hub_button(e, "Button_KVX1", &holder, hub, "Open_KVX1_GP").object_ref();
-    apks.Button_KVX1_Get =
-        make_hub_button(e, "Button_KVX1_Get", &holder, hub, "UpdateScoreForAppInstalled")
-            .object_ref();
-    apks.Button_KVX2 = make_hub_button(e, "Button_KVX2", &holder, hub, "Open_KVX2_GP").object_ref();
-    apks.Button_KVX2_Get =
-        make_hub_button(e, "Button_KVX2_Get", &holder, hub, "UpdateScoreForAppInstalled2")
-            .object_ref();
+    apks.Button_KVX1 = make_button(e, "Button_KVX1", &holder).object_ref();
+    apks.Button_KVX1_Get = make_button(e, "Button_KVX1_Get", &holder).object_ref();
+    apks.Button_KVX2 = make_button(e, "Button_KVX2", &holder).object_ref();
+    apks.Button_KVX2_Get = make_button(e, "Button_KVX2_Get", &holder).object_ref();
     hub._checkApksCoins = holder.ref();
 }
 
 void build_share_button(kvx::Engine& e, kvx::Object& parent) {
     kvx::Object& share = make_object(e, "Button_Share", &parent);
     share.add<ShareImage>();
-    share.add<kvx::Button>().on_click(share.ref(), "ShareScreenshot");
+    share.add<kvx::Button>();
 }
 
 void build_version_text(kvx::Engine& e, GUI_Controller& hub) {

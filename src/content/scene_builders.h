@@ -23,9 +23,6 @@ kvx::Object& make_object(kvx::Engine& engine, std::string name, kvx::Object* par
 kvx::Text& make_text(kvx::Engine& engine, std::string name, kvx::Object* parent, std::string text);
 // A button; what its click does comes from the scene's button list (content/ui_buttons.h).
 kvx::Button& make_button(kvx::Engine& engine, std::string name, kvx::Object* parent);
-// A button whose click calls a hub operation.
-kvx::Button& make_hub_button(kvx::Engine& engine, std::string name, kvx::Object* parent,
-                             GUI_Controller& hub, std::string operation, kvx::OpArg arg = {});
 
 // Pieces every scene has.
 void build_counters(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas);

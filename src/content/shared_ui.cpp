@@ -24,13 +24,6 @@ kvx::Button& make_button(kvx::Engine& engine, std::string name, kvx::Object* par
     return make_object(engine, std::move(name), parent).add<kvx::Button>();
 }
 
-kvx::Button& make_hub_button(kvx::Engine& engine, std::string name, kvx::Object* parent,
-                             GUI_Controller& hub, std::string operation, kvx::OpArg arg) {
-    kvx::Button& b = make_object(engine, std::move(name), parent).add<kvx::Button>();
-    b.on_click(hub.object().ref(), std::move(operation), std::move(arg));
-    return b;
-}
-
 void build_counters(kvx::Engine& engine, GUI_Controller& hub, kvx::Object& canvas) {
     kvx::Object& bar = make_object(engine, "Counters", &canvas);
     hub.DisplayCounter = engine.ref(make_text(engine, "DisplayCounter", &bar, "0"));

@@ -1,8 +1,6 @@
 #include "localisation/localisation_objects.h"
 
-#include <array>
 #include <string>
-#include <utility>
 #include <vector>
 
 #include "localisation/LocalizationSetup.h"
@@ -36,13 +34,8 @@ kvx::Object& build_localisation_objects(kvx::Engine& engine, bool with_setup) {
     return object;
 }
 
-void build_language_buttons(kvx::Engine& engine, kvx::Object& panel, kvx::Object& support) {
-    constexpr std::array<std::pair<const char*, const char*>, 4> kButtons{{
-        {"Button_Language_English", "Set_English"},
-        {"Button_Language_Polish", "Set_Polish"},
-        {"Button_Language_Spanish", "Set_Spanish"},
-        {"Button_Language_Portuguese", "Set_Portuguese"},
-    }};
-    for (const auto& [name, operation] : kButtons)
-        engine.create_object(name, &panel).add<kvx::Button>().on_click(support.ref(), operation);
+void build_language_buttons(kvx::Engine& engine, kvx::Object& panel) {
+    for (const char* name : {"Button_Language_English", "Button_Language_Polish",
+                             "Button_Language_Spanish", "Button_Language_Portuguese"})
+        engine.create_object(name, &panel).add<kvx::Button>();
 }

@@ -11,6 +11,6 @@ class Object;
 // translation (the hub takes the daily-video label then).
 kvx::Object& build_localisation_objects(kvx::Engine& engine, bool with_setup);
 
-// The language panel's four buttons, "Button_Language_English" ... "Button_Language_Portuguese",
-// bound to the support's Set_English ... Set_Portuguese.
-void build_language_buttons(kvx::Engine& engine, kvx::Object& panel, kvx::Object& support);
+// The language panel's four buttons, "Button_Language_English" ... "Button_Language_Portuguese";
+// the menu's button list binds them to the support's Set_English ... Set_Portuguese.
+void build_language_buttons(kvx::Engine& engine, kvx::Object& panel);

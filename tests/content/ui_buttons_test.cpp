@@ -2,11 +2,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <set>
+#include <sstream>
 #include <string>
+#include <vector>
 
+#include "game_app.h"
 #include "platform/core/engine.h"
 #include "platform/ui/button.h"
+#include "content/ui_layout_file.h"
+#include "platform/ui/toggle.h"
+#include "progress/level_keys.h"
+#include "scripted/PointerListener.h"
 #include "shell/GUI_Controller.h"
+#include "support/memory_app.h"
 
 namespace {
 
@@ -74,6 +84,82 @@ TEST_F(UiButtonsTest, ShippedListsRead) {
     }
     content::bind_scene_buttons(engine, hub, "no_such_scene");
     EXPECT_TRUE(engine.log().contains(kvx::AssetRoot().dir("ui") + "/no_such_scene.buttons: not found"));
+}
+
+}  // namespace
+
+// Every button a scene makes is named by its scene's list, so a new button cannot be left with
+// no action and every one is reachable by name. The exceptions are the ones with no action of
+// their own (assets/ui/README.md lists them).
+namespace {
+
+std::set<std::string> listed(std::string_view scene) {
+    std::set<std::string> names;
+    std::ifstream in(content::ui_buttons_path(kvx::AssetRoot(), scene));
+    std::string kind, name;
+    for (std::string line; std::getline(in, line);) {
+        std::istringstream words(line);
+        if (words >> kind >> name && kind == "click") names.insert(name);
+    }
+    return names;
+}
+
+// The buttons of the scene now loaded that its list does not name. Not named, by their kind: a
+// switch (its click flips it), a press listener (it answers press and release) and a surface the
+// layout makes modal (it only swallows touches); and the scene's `others`.
+std::vector<std::string> unlisted(kvx::Engine& e, std::string_view scene,
+                                  const std::set<std::string>& others) {
+    const std::set<std::string> names = listed(scene);
+    std::set<std::string> modal;
+    for (const content::UiElement& el : content::load_scene_layout(e, scene))
+        if (el.blocks) modal.insert(el.name);
+    std::vector<std::string> out;
+    for (const auto& o : e.objects()) {
+        if (!o->alive() || !o->get<kvx::Button>()) continue;
+        if (o->get<kvx::Toggle>() || o->get<PointerListener>()) continue;
+        if (names.count(o->name()) || modal.count(o->name()) || others.count(o->name())) continue;
+        out.push_back(o->name());
+    }
+    return out;
+}
+
+TEST(EveryButtonIsListed, InTheMenu) {
+    kvx3::GameApp app(test_support::memory_options());
+    app.start();
+    app.frames(2);
+    // The social button stays hidden and does nothing.
+    EXPECT_EQ(unlisted(app.engine(), "menu", {"ButtonFBconnect"}), std::vector<std::string>{});
+}
+
+// Wired by the level's builder to what the level file makes: the player's controls, and the
+// OK buttons of the tutorial's and the story's panels.
+const std::set<std::string> kLevelBuilt{
+    "Button_Jump",
+    "Button_Turn180",
+    "Button_Map",
+    "button_arrows_tutorial",
+    "first_infographic_OK",
+    "tutorial_graphics_OK",
+    "tutorial_graphics2_OK",
+    "tutorial_graphic_attack_OK",
+    "tutorial_graphic_attack2_OK",
+    "tutorial_infograph_congrats_OK",
+    "tutorial_gold_INFO_OK",
+    "infografBetterGuns_OK",
+    "arthurInfo_OK",
+    "lvl5_infospeech_OK",
+};
+
+// Level 1 with its tutorial, as a first run plays it.
+TEST(EveryButtonIsListed, InEveryLevel) {
+    kvx3::GameApp app(test_support::memory_options());
+    app.start();
+    for (int id = 1; id <= progress::LevelCount; ++id) {
+        ASSERT_TRUE(app.engine().load_now(id));
+        app.frames(2);
+        EXPECT_EQ(unlisted(app.engine(), "level", kLevelBuilt), std::vector<std::string>{})
+            << "level " << id;
+    }
 }
 
 }  // namespace
