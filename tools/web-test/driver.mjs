@@ -64,5 +64,18 @@ export function driver(page, cdp) {
     return at;
   }
 
-  return {probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn};
+  // From the level choice: a tap on level 1's button, then on the interstitial's close button once
+  // its count has run down (the game stands behind the advertisement until it is closed).
+  async function enterLevel1() {
+    await tapOn("button_level_1s01");
+    await until("the advertisement's close button", async () => (await rect("AdClose"))?.enabled, 60000);
+    await tapOn("AdClose");
+    await until("level 1", async () => {
+      const d = await dump();
+      return d.scene.name === "level1_s01" && d.hub.flags.inLevel;
+    });
+    await until("the player", async () => (await dump("@player")).exists);
+  }
+
+  return {probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn, enterLevel1};
 }

@@ -12,7 +12,7 @@ import {steerAlong} from "./steer.mjs";
 
 const shots = process.env.KVX3_WEB_SCREENSHOTS || "";  // folder for the README's pictures
 let server, origin, browser, context, page, cdp;
-let probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn;
+let probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn, enterLevel1;
 const pageErrors = [];
 
 before(async () => {
@@ -26,7 +26,8 @@ before(async () => {
   page = await context.newPage();
   page.on("pageerror", (e) => pageErrors.push(String(e)));
   cdp = await context.newCDPSession(page);
-  ({probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn} = driver(page, cdp));
+  ({probe, dump, rect, until, visible, flag, toPage, centreOf, touch, frameOf, frames, tapOn, enterLevel1} =
+    driver(page, cdp));
   if (shots) await mkdir(shots, {recursive: true});
 });
 
@@ -87,19 +88,6 @@ test("a tap on Play opens the level choice", async () => {
   await page.waitForTimeout(1000);
   await shoot("web_levels.png");
 });
-
-// A tap on level 1's button, then on the interstitial's close button once its count has run
-// down: the game stands behind the advertisement until it is closed.
-async function enterLevel1() {
-  await tapOn("button_level_1s01");
-  await until("the advertisement's close button", async () => (await rect("AdClose"))?.enabled, 60000);
-  await tapOn("AdClose");
-  await until("level 1", async () => {
-    const d = await dump();
-    return d.scene.name === "level1_s01" && d.hub.flags.inLevel;
-  });
-  await until("the player", async () => (await dump("@player")).exists);
-}
 
 test("a tap on level 1 loads it", async () => {
   await enterLevel1();

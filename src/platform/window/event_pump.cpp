@@ -29,8 +29,29 @@ EventPump::~EventPump() {
 bool EventPump::pump(Engine& engine, Window& window, bool feed_game) {
     SDL_Event event;
     while (SDL_PollEvent(&event)) handle(event, engine, window, feed_game);
+#ifdef __EMSCRIPTEN__
+    if (feed_game) read_stick(engine.input());
+#endif
     return !close_requested_;
 }
+
+#ifdef __EMSCRIPTEN__
+// SDL's browser back end reports an axis only when it changes, and SDL takes the first value
+// reported as the stick's resting place: a stick pushed from the centre and held there would send
+// no motion at all. The axes' current values are right all the same, so the stick is read from
+// them each frame (the most pushed of the open gamepads).
+void EventPump::read_stick(Input& input) {
+    Vec2 s(0.0f);
+    for (SDL_GameController* c : controllers_) {
+        const Vec2 v(stick_axis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTX), false),
+                     stick_axis(SDL_GameControllerGetAxis(c, SDL_CONTROLLER_AXIS_LEFTY), true));
+        if (v.x * v.x + v.y * v.y > s.x * s.x + s.y * s.y) s = v;
+    }
+    if (s == stick_) return;
+    stick_ = s;
+    input.queue_gamepad_stick(s.x, s.y);
+}
+#endif
 
 void EventPump::handle(const SDL_Event& event, Engine& engine, Window& window, bool feed_game) {
     const Taken taken = observer ? observer(event) : Taken{};

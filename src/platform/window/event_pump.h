@@ -10,6 +10,7 @@
 namespace kvx {
 
 class Engine;
+class Input;
 class Window;
 
 // Turns SDL's events into the engine's input between frames: mouse as pointer, fingers as
@@ -55,6 +56,9 @@ private:
     void handle_finger(const SDL_TouchFingerEvent& event, Engine& engine, Window& window);
     void open_controller(int device_index);
     void close_controller(SDL_JoystickID instance);
+#ifdef __EMSCRIPTEN__
+    void read_stick(Input& input);
+#endif
 
     FingerIds fingers_;
     PauseState pause_;
