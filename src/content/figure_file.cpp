@@ -1,5 +1,5 @@
-// Figure files: shape and sparkle lines made in file order, and the colours a varied shape picks
-// from.
+// Figure files: shape and sparkle lines made in file order, and the colours a varied shape may
+// take.
 #include "content/figure_file.h"
 
 #include <algorithm>
@@ -91,8 +91,8 @@ std::string fill(const DataFile& file, FigureFile& out) {
         p.shape = s->second;
         p.size = line.vec3("size");
         p.varied = line.yes_no("varied");
-        if (p.varied == line.has("colour"))
-            return file.error_at(line, "a shape needs colour= or varied=yes, not both");
+        if (!p.varied && !line.has("colour"))
+            return file.error_at(line, "a shape needs colour= or varied=yes");
         p.colour = line.colour("colour");
         p.at = line.vec3("at");
         p.turn = turn_of(line.vec3("turn"));
@@ -103,9 +103,6 @@ std::string fill(const DataFile& file, FigureFile& out) {
         p.tiling = line.vec2("tiling", p.tiling);
         out.pieces.push_back(std::move(p));
     }
-    for (const DataLine& line : file.lines)
-        if (line.yes_no("varied") && out.variants.empty())
-            return file.error_at(line, "a varied shape needs variant lines");
     return {};
 }
 

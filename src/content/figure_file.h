@@ -10,8 +10,8 @@
 #include "platform/render/shape.h"
 
 // A small still figure as its file in assets/figures/ gives it (assets/figures/README.md has the
-// format): the solids it is made of, all on one object, and the sparkles around it. The level
-// says where it stands and which of its colours a cell gets.
+// format): the solids it is made of, all on one object, and the sparkles around it. Its place
+// says where it stands and the colour of its varied shapes.
 namespace content {
 
 struct FigurePiece {
@@ -19,8 +19,8 @@ struct FigurePiece {
     Kind kind = Kind::Shape;
     kvx::ShapeKind shape = kvx::ShapeKind::Box;
     kvx::Vec3 size{0.0f};
-    kvx::Vec4 colour{1.0f};
-    bool varied = false;  // its colour is the cell's pick of the figure's variants
+    kvx::Vec4 colour{1.0f};  // a varied shape's when its place gives none
+    bool varied = false;     // its place gives its colour
     kvx::Vec3 at{0.0f};
     kvx::Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
     std::optional<float> glow;

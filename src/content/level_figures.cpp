@@ -34,15 +34,22 @@ const FigureFile& LevelFigures::figure(std::string_view name) {
 
 void LevelFigures::dress(kvx::Object& o, std::string_view name, uint32_t cell_pick) {
     const FigureFile& f = figure(name);
+    const kvx::Vec4* pick = f.variants.empty() ? nullptr : &f.variants[cell_pick % f.variants.size()];
+    dress(o, f, pick);
+}
+
+void LevelFigures::dress(kvx::Object& o, std::string_view name, const kvx::Vec4& varied) {
+    dress(o, figure(name), &varied);
+}
+
+void LevelFigures::dress(kvx::Object& o, const FigureFile& f, const kvx::Vec4* varied) {
     const bool dark = theme_ == LevelTheme::Cemetery;
     for (const FigurePiece& p : f.pieces) {
         if (p.kind == FigurePiece::Kind::Sparkle) {
             sparkle(o, p.colour);
             continue;
         }
-        const kvx::Vec4 colour = p.varied && !f.variants.empty()
-                                     ? f.variants[cell_pick % f.variants.size()]
-                                     : p.colour;
+        const kvx::Vec4 colour = p.varied && varied ? *varied : p.colour;
         kvx::Shape& s = level_parts::shape(o, p.shape, p.size, colour, p.at, p.turn);
         if (dark && p.cemetery_glow)
             s.emission = *p.cemetery_glow;
