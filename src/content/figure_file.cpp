@@ -25,7 +25,7 @@ constexpr std::array<std::pair<std::string_view, kvx::ShapeKind>, 6> kShapeNames
     {"plane", kvx::ShapeKind::Plane},
 }};
 
-constexpr std::array<DataParam, 9> kShape{{
+constexpr std::array<DataParam, 10> kShape{{
     {"size", Type::Vec3, true},
     {"colour", Type::Colour},
     {"varied", Type::YesNo},
@@ -35,6 +35,7 @@ constexpr std::array<DataParam, 9> kShape{{
     {"cemetery_glow", Type::Number, false, {}, 0.0, 1.0},
     {"texture", Type::Text},
     {"tiling", Type::Vec2},
+    {"lit", Type::YesNo},
 }};
 constexpr std::array<DataParam, 1> kSparkle{{
     {"colour", Type::Colour, true},
@@ -99,6 +100,7 @@ std::string fill(const DataFile& file, FigureFile& out) {
         if (line.has("glow")) p.glow = static_cast<float>(line.number("glow"));
         if (line.has("cemetery_glow"))
             p.cemetery_glow = static_cast<float>(line.number("cemetery_glow"));
+        p.lit = line.yes_no("lit", true);
         p.texture = line.text("texture");
         p.tiling = line.vec2("tiling", p.tiling);
         out.pieces.push_back(std::move(p));

@@ -55,6 +55,7 @@ void LevelFigures::dress(kvx::Object& o, const FigureFile& f, const kvx::Vec4* v
             s.emission = *p.cemetery_glow;
         else if (p.glow)
             s.emission = *p.glow;
+        if (!p.lit) s.lit = false;
         if (!p.texture.empty()) {
             s.texture = p.texture;
             s.tiling = p.tiling;

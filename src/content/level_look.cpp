@@ -275,9 +275,9 @@ private:
             case ItemKind::Trapdoor:
                 return trapdoor(o);
             case ItemKind::Enemy:
-                return enemy(o, {0.30f, 0.14f, 0.38f, 1.0f});
+                return enemy(o, "enemy");
             case ItemKind::ShootEnemy:
-                return enemy(o, {0.55f, 0.16f, 0.10f, 1.0f});
+                return enemy(o, "shoot_enemy");
             case ItemKind::Prop:
                 return prop(o);
             case ItemKind::AlarmLight:
@@ -390,12 +390,7 @@ private:
     // Nothing turns the dynamite object itself, so its look turns on its own.
     void dynamite(Object& o) {
         Object& look = pickup_look(o);
-        for (float x : {-0.11f, 0.0f, 0.11f})
-            shape(look, ShapeKind::Cylinder, {0.11f, 0.5f, 0.11f}, level_parts::DynamiteRed,
-                  {x, 0.0f, x == 0.0f ? 0.06f : 0.0f});
-        shape(look, ShapeKind::Box, {0.36f, 0.06f, 0.2f}, {0.15f, 0.12f, 0.1f, 1.0f}, Vec3(0.0f));
-        shape(look, ShapeKind::Cylinder, {0.02f, 0.22f, 0.02f}, {0.25f, 0.2f, 0.15f, 1.0f},
-              {0.0f, 0.35f, 0.06f}, turn(20.0f, kZAxis));
+        figures_.dress(look, "dynamite");
         Object& spark = child(look, look.name() + "_spark", {-0.04f, 0.46f, 0.06f});
         glowing(shape(spark, ShapeKind::Sphere, Vec3(0.06f), {1.0f, 0.85f, 0.3f, 1.0f}), 1.0f);
         kvx::ParticleEmitter& fire = sparkle(spark, {1.0f, 0.7f, 0.2f, 1.0f});
@@ -429,16 +424,7 @@ private:
         }
     }
 
-    void mine(Object& o) {
-        Object& look = look_child(o);
-        shape(look, ShapeKind::Cylinder, {0.55f, 0.1f, 0.55f}, {0.25f, 0.27f, 0.2f, 1.0f},
-              {0.0f, 0.05f, 0.0f});
-        shape(look, ShapeKind::Cylinder, {0.3f, 0.06f, 0.3f}, {0.35f, 0.36f, 0.3f, 1.0f},
-              {0.0f, 0.12f, 0.0f});
-        glowing(shape(look, ShapeKind::Sphere, Vec3(0.1f), {1.0f, 0.1f, 0.05f, 1.0f},
-                      {0.0f, 0.17f, 0.0f}),
-                0.9f);
-    }
+    void mine(Object& o) { figures_.dress(look_child(o), "mine"); }
 
     void ice(Object& o) {
         Object& look = look_child(o);
@@ -458,19 +444,7 @@ private:
     }
 
     // A hunched figure with glowing eyes, facing the way the marker faces.
-    void enemy(Object& o, const Vec4& body) {
-        Object& look = look_child(o);
-        shape(look, ShapeKind::Capsule, {0.7f, 1.5f, 0.6f}, body, {0.0f, 0.75f, 0.0f});
-        shape(look, ShapeKind::Sphere, Vec3(0.5f), body * Vec4(1.2f, 1.2f, 1.2f, 1.0f),
-              {0.0f, 1.6f, 0.08f});
-        for (float x : {-0.1f, 0.1f})
-            glowing(shape(look, ShapeKind::Sphere, Vec3(0.09f), {1.0f, 0.15f, 0.1f, 1.0f},
-                          {x, 1.65f, 0.31f}),
-                    1.0f);
-        for (float x : {-0.42f, 0.42f})
-            shape(look, ShapeKind::Capsule, {0.18f, 0.9f, 0.18f}, body, {x, 0.85f, 0.1f},
-                  turn(x > 0 ? -15.0f : 15.0f, kZAxis));
-    }
+    void enemy(Object& o, const char* figure) { figures_.dress(look_child(o), figure); }
 
     // The scenery gives the props of its styles their own figures; any other is a lantern.
     void prop(Object& o) { figures_.dress(look_child(o), "lantern"); }
@@ -599,12 +573,7 @@ private:
     void lantern(Object& root, int c, int r, const Vec3& side, int n) {
         Object& post = child(root, "Lantern_" + std::to_string(n),
                              level_.cell_center(c, r) + side * (0.5f * cell() - 0.25f));
-        shape(post, ShapeKind::Cylinder, {0.1f, 2.0f, 0.1f}, {0.15f, 0.15f, 0.17f, 1.0f},
-              {0.0f, 1.0f, 0.0f});
-        glowing(
-            shape(post, ShapeKind::Box, Vec3(0.25f), {0.7f, 0.85f, 1.0f, 1.0f}, {0.0f, 2.1f, 0.0f}),
-            1.0f)
-            .lit = false;
+        figures_.dress(post, "cemetery_lantern");
         Object& light = child(post, post.name() + "_light", {0.0f, 2.1f, 0.0f});
         kvx::Light& l = light.add<kvx::Light>();
         l.type = kvx::Light::Type::Point;

@@ -219,8 +219,9 @@ TEST(LookFiles, BadBackdropsGiveTheirLineAndTheBareLawn) {
 }
 
 TEST(LookFiles, EveryShippedFigureReads) {
-    for (const char* id : {"coin", "flower", "mushroom", "lantern", "wrench", "bob", "gun_stand",
-                           "gun_disc"}) {
+    for (const char* id : {"coin", "flower", "mushroom", "dynamite", "mine", "enemy", "shoot_enemy",
+                           "cemetery_lantern", "lantern", "wrench", "bob", "gun_stand", "gun_disc",
+                           "menu_flower"}) {
         const content::FigureRead read = content::load_figure(kvx::AssetRoot(), id);
         EXPECT_EQ(read.error, "") << id;
         EXPECT_FALSE(read.figure.pieces.empty()) << id;
@@ -234,7 +235,7 @@ TEST(LookFiles, AFigureReadsEveryValueExactly) {
         "shape cylinder size=0.6,0.08,0.6 colour=1,0.8,0.18,1 turn=90,0,0 glow=0.3\n"
         "shape sphere size=0.16,0.16,0.04 varied=yes at=0.040172204,0.12363735,0 "
         "cemetery_glow=0.45 texture=metal tiling=0.3,1\n"
-        "shape box size=1,1,1 colour=#ff0000 turn=0,120,30\n"
+        "shape box size=1,1,1 colour=#ff0000 turn=0,120,30 lit=no\n"
         "sparkle colour=1,0.95,0.6,1\n"
         "variant colour=1,0.45,0.7,1\n",
         "t.figure");
@@ -254,6 +255,8 @@ TEST(LookFiles, AFigureReadsEveryValueExactly) {
     EXPECT_EQ(p[1].tiling, kvx::Vec2(0.3f, 1.0f));
     EXPECT_EQ(p[2].turn, glm::angleAxis(glm::radians(30.0f), kvx::Vec3(0.0f, 0.0f, 1.0f)) *
                              glm::angleAxis(glm::radians(120.0f), kvx::Vec3(0.0f, 1.0f, 0.0f)));
+    EXPECT_TRUE(p[0].lit);
+    EXPECT_FALSE(p[2].lit);
     EXPECT_EQ(p[3].kind, content::FigurePiece::Kind::Sparkle);
     ASSERT_EQ(read.figure.variants.size(), 1u);
     EXPECT_EQ(read.figure.variants[0], kvx::Vec4(1.0f, 0.45f, 0.7f, 1.0f));
