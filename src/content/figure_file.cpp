@@ -87,8 +87,8 @@ std::string fill(const DataFile& file, FigureFile& out) {
         const auto* s = std::find_if(kShapeNames.begin(), kShapeNames.end(),
                                      [&](const auto& n) { return n.first == name; });
         if (s == kShapeNames.end())
-            return file.error_at(line, "unknown shape '" + name +
-                                           "' (box, sphere, capsule, cylinder, cone, plane)");
+            return file.error_at(
+                line, "unknown shape '" + name + "' (box, sphere, capsule, cylinder, cone, plane)");
         p.shape = s->second;
         p.size = line.vec3("size");
         p.varied = line.yes_no("varied");

@@ -25,7 +25,7 @@ struct FigurePiece {
     kvx::Quat turn{1.0f, 0.0f, 0.0f, 0.0f};
     std::optional<float> glow;
     std::optional<float> cemetery_glow;  // in the cemetery season, instead of glow
-    bool lit = true;  // no: light, not matter, drawn the same in the dark
+    bool lit = true;                     // no: light, not matter, drawn the same in the dark
     std::string texture;
     kvx::Vec2 tiling{1.0f, 1.0f};
 };

@@ -34,7 +34,8 @@ const FigureFile& LevelFigures::figure(std::string_view name) {
 
 void LevelFigures::dress(kvx::Object& o, std::string_view name, uint32_t cell_pick) {
     const FigureFile& f = figure(name);
-    const kvx::Vec4* pick = f.variants.empty() ? nullptr : &f.variants[cell_pick % f.variants.size()];
+    const kvx::Vec4* pick =
+        f.variants.empty() ? nullptr : &f.variants[cell_pick % f.variants.size()];
     dress(o, f, pick);
 }
 

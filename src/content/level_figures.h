@@ -15,8 +15,8 @@ class Object;
 class ParticleEmitter;
 }  // namespace kvx
 
-// The figures of assets/figures/ put on a level's (or the menu's) objects. Each file is read once a level (a
-// level places many coins) and a file that fails logs its one line once.
+// The figures of assets/figures/ put on a level's (or the menu's) objects. Each file is read once a
+// level (a level places many coins) and a file that fails logs its one line once.
 namespace content {
 
 class LevelFigures {

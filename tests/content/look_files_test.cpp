@@ -219,9 +219,9 @@ TEST(LookFiles, BadBackdropsGiveTheirLineAndTheBareLawn) {
 }
 
 TEST(LookFiles, EveryShippedFigureReads) {
-    for (const char* id : {"coin", "flower", "mushroom", "dynamite", "mine", "enemy", "shoot_enemy",
-                           "cemetery_lantern", "lantern", "wrench", "bob", "gun_stand", "gun_disc",
-                           "menu_flower"}) {
+    for (const char* id :
+         {"coin", "flower", "mushroom", "dynamite", "mine", "enemy", "shoot_enemy",
+          "cemetery_lantern", "lantern", "wrench", "bob", "gun_stand", "gun_disc", "menu_flower"}) {
         const content::FigureRead read = content::load_figure(kvx::AssetRoot(), id);
         EXPECT_EQ(read.error, "") << id;
         EXPECT_FALSE(read.figure.pieces.empty()) << id;
