@@ -23,8 +23,9 @@ bool claim_data_folder(const AppOptions& app, kvx::DataLock& lock, std::string& 
 
 // The folders of the asset tree that the game reads from; another tree (--assets) must have
 // every one of them.
-inline constexpr std::string_view kAssetFolders[] = {
-    "fonts", "levels", "looks", "music", "sounds", "sprites", "strings", "textures", "themes", "ui"};
+inline constexpr std::string_view kAssetFolders[] = {"fonts",  "levels",  "looks",   "music",
+                                                     "sounds", "sprites", "strings", "textures",
+                                                     "themes", "ui",      "figures"};
 // Checks the tree --assets names (the built-in one is not checked). False with the line for
 // stderr when it is missing, not a folder, or lacks one of kAssetFolders.
 bool check_asset_tree(const AppOptions& app, std::string& line);

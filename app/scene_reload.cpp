@@ -9,6 +9,7 @@
 #include "localisation/Language.h"
 #include "localisation/LocalizationSupport.h"
 #include "localisation/string_table.h"
+#include "content/figure_file.h"
 #include "content/look_file.h"
 #include "content/menu_backdrop.h"
 #include "content/theme_file.h"
@@ -47,7 +48,7 @@ std::vector<std::string> file_names(const std::string& dir, std::string_view ext
 }
 
 // The interface layouts and button lists, the season themes, the menu's backdrop and the
-// looks: scenes read them while they are built, when the old scene is already gone.
+// looks and figures: scenes read them while they are built, when the old scene is already gone.
 std::string data_files_problem(const kvx::AssetRoot& assets) {
     for (const std::string& name : file_names(assets.dir("ui"), ".layout"))
         if (auto read = content::read_ui_layout(assets, name); !read) return read.error;
@@ -61,6 +62,8 @@ std::string data_files_problem(const kvx::AssetRoot& assets) {
     if (auto read = content::load_menu_backdrop(assets); !read.error.empty()) return read.error;
     for (const std::string& name : file_names(assets.dir("looks"), ".look"))
         if (auto read = content::looks::load_look(assets, name); !read) return read.error;
+    for (const std::string& name : file_names(assets.dir("figures"), ".figure"))
+        if (auto read = content::load_figure(assets, name); !read.error.empty()) return read.error;
     return {};
 }
 

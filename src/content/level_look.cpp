@@ -15,6 +15,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/level_builder.h"
+#include "content/level_figures.h"
 #include "content/level_marker.h"
 #include "content/level_parts.h"
 #include "platform/core/engine.h"
@@ -84,20 +85,6 @@ Vec2 tiles(float u_metres, float v_metres) {
             std::max(v_metres / LookTextureMetres, 0.25f)};
 }
 
-kvx::ParticleEmitter& sparkle(Object& o, const Vec4& colour) {
-    kvx::ParticleEmitter& p = o.add<kvx::ParticleEmitter>();
-    p.look = kvx::ParticleEmitter::Look::Sparkle;
-    p.burst = 0;
-    p.rate = 3.0f;
-    p.loop = true;
-    p.lifetime = 1.0f;
-    p.speed = 0.3f;
-    p.size = 0.08f;
-    p.colour = colour;
-    p.end_colour = {colour.x, colour.y, colour.z, 0.0f};
-    return p;
-}
-
 // The deterministic scatter of scenery: the same cells get the same things on every load.
 uint32_t cell_hash(int column, int row, uint32_t salt) {
     uint32_t h = static_cast<uint32_t>(column) * 73856093u ^
@@ -110,7 +97,8 @@ uint32_t cell_hash(int column, int row, uint32_t salt) {
 
 class LevelLook {
 public:
-    LevelLook(kvx::Engine& engine, const LevelFile& level) : e_(engine), level_(level) {
+    LevelLook(kvx::Engine& engine, const LevelFile& level)
+        : e_(engine), level_(level), figures_(engine, level.theme) {
         ThemeLookRead read = load_theme_look(engine.assets(), level.theme);
         if (!read.error.empty()) e_.log().error(read.error);
         theme_ = std::move(read.look);
@@ -287,11 +275,11 @@ private:
             case ItemKind::Trapdoor:
                 return trapdoor(o);
             case ItemKind::Enemy:
-                return enemy(o, {0.30f, 0.14f, 0.38f, 1.0f});
+                return enemy(o, "enemy");
             case ItemKind::ShootEnemy:
-                return enemy(o, {0.55f, 0.16f, 0.10f, 1.0f});
+                return enemy(o, "shoot_enemy");
             case ItemKind::Prop:
-                return prop(o, item);
+                return prop(o);
             case ItemKind::AlarmLight:
                 return alarm_light(o, item);
             case ItemKind::VaultDoor:
@@ -391,70 +379,18 @@ private:
     // Pick-ups float at their volume's height; the currency behaviour turns the whole object.
     Object& pickup_look(Object& o) { return look_child(o, {0.0f, Sizes::PickupHeight, 0.0f}); }
 
-    void coin(Object& o) {
-        Object& look = pickup_look(o);
-        const Quat upright = turn(90.0f, kXAxis);
-        glowing(shape(look, ShapeKind::Cylinder, {0.6f, 0.08f, 0.6f}, kGold, Vec3(0.0f), upright),
-                0.3f);
-        glowing(shape(look, ShapeKind::Cylinder, {0.4f, 0.1f, 0.4f}, {0.9f, 0.65f, 0.1f, 1.0f},
-                      Vec3(0.0f), upright),
-                0.3f);
-        sparkle(look, {1.0f, 0.95f, 0.6f, 1.0f});
-    }
+    void coin(Object& o) { figures_.dress(pickup_look(o), "coin"); }
 
     void flower(Object& o, const PlacedItem& item) {
-        static constexpr std::array<Vec4, 4> kPetals{{{1.0f, 0.45f, 0.70f, 1.0f},
-                                                      {0.95f, 0.95f, 1.0f, 1.0f},
-                                                      {0.70f, 0.45f, 1.0f, 1.0f},
-                                                      {1.0f, 0.60f, 0.25f, 1.0f}}};
-        Object& look = pickup_look(o);
-        const float floor = -Sizes::PickupHeight;
-        const Vec4 green{0.20f, 0.60f, 0.20f, 1.0f};
-        shape(look, ShapeKind::Cylinder, {0.05f, 0.75f, 0.05f}, green,
-              {0.0f, floor + 0.375f, 0.0f});
-        shape(look, ShapeKind::Sphere, {0.28f, 0.04f, 0.12f}, green, {0.12f, floor + 0.3f, 0.0f},
-              turn(25.0f, kZAxis));
-        const Vec4 petal = kPetals[cell_hash(item.column, item.row, 1) % kPetals.size()];
-        for (int i = 0; i < 5; ++i) {
-            const float a = glm::radians(72.0f * static_cast<float>(i));
-            glowing(shape(look, ShapeKind::Sphere, {0.16f, 0.16f, 0.04f}, petal,
-                          {0.13f * std::cos(a), 0.13f * std::sin(a), 0.0f}),
-                    0.15f);
-        }
-        glowing(shape(look, ShapeKind::Sphere, {0.13f, 0.13f, 0.08f}, level_parts::FlowerHeart,
-                      Vec3(0.0f)),
-                0.2f);
-        sparkle(look, {1.0f, 0.8f, 0.95f, 1.0f});
+        figures_.dress(pickup_look(o), "flower", cell_hash(item.column, item.row, 1));
     }
 
-    void mushroom(Object& o) {
-        Object& look = pickup_look(o);
-        const float floor = -Sizes::PickupHeight;
-        shape(look, ShapeKind::Cylinder, {0.16f, 0.45f, 0.16f}, {0.95f, 0.92f, 0.85f, 1.0f},
-              {0.0f, floor + 0.225f, 0.0f});
-        // Season 4 lies in the dark: its mushrooms glow a little.
-        const float glow = level_.theme == LevelTheme::Cemetery ? 0.45f : 0.1f;
-        glowing(shape(look, ShapeKind::Sphere, {0.55f, 0.30f, 0.55f}, {0.90f, 0.12f, 0.10f, 1.0f},
-                      {0.0f, floor + 0.45f, 0.0f}),
-                glow);
-        for (int i = 0; i < 4; ++i) {
-            const float a = glm::radians(90.0f * static_cast<float>(i) + 20.0f);
-            glowing(shape(look, ShapeKind::Sphere, Vec3(0.08f), kWhite,
-                          {0.17f * std::cos(a), floor + 0.55f, 0.17f * std::sin(a)}),
-                    glow);
-        }
-        sparkle(look, {1.0f, 0.6f, 0.5f, 1.0f});
-    }
+    void mushroom(Object& o) { figures_.dress(pickup_look(o), "mushroom"); }
 
     // Nothing turns the dynamite object itself, so its look turns on its own.
     void dynamite(Object& o) {
         Object& look = pickup_look(o);
-        for (float x : {-0.11f, 0.0f, 0.11f})
-            shape(look, ShapeKind::Cylinder, {0.11f, 0.5f, 0.11f}, level_parts::DynamiteRed,
-                  {x, 0.0f, x == 0.0f ? 0.06f : 0.0f});
-        shape(look, ShapeKind::Box, {0.36f, 0.06f, 0.2f}, {0.15f, 0.12f, 0.1f, 1.0f}, Vec3(0.0f));
-        shape(look, ShapeKind::Cylinder, {0.02f, 0.22f, 0.02f}, {0.25f, 0.2f, 0.15f, 1.0f},
-              {0.0f, 0.35f, 0.06f}, turn(20.0f, kZAxis));
+        figures_.dress(look, "dynamite");
         Object& spark = child(look, look.name() + "_spark", {-0.04f, 0.46f, 0.06f});
         glowing(shape(spark, ShapeKind::Sphere, Vec3(0.06f), {1.0f, 0.85f, 0.3f, 1.0f}), 1.0f);
         kvx::ParticleEmitter& fire = sparkle(spark, {1.0f, 0.7f, 0.2f, 1.0f});
@@ -488,16 +424,7 @@ private:
         }
     }
 
-    void mine(Object& o) {
-        Object& look = look_child(o);
-        shape(look, ShapeKind::Cylinder, {0.55f, 0.1f, 0.55f}, {0.25f, 0.27f, 0.2f, 1.0f},
-              {0.0f, 0.05f, 0.0f});
-        shape(look, ShapeKind::Cylinder, {0.3f, 0.06f, 0.3f}, {0.35f, 0.36f, 0.3f, 1.0f},
-              {0.0f, 0.12f, 0.0f});
-        glowing(shape(look, ShapeKind::Sphere, Vec3(0.1f), {1.0f, 0.1f, 0.05f, 1.0f},
-                      {0.0f, 0.17f, 0.0f}),
-                0.9f);
-    }
+    void mine(Object& o) { figures_.dress(look_child(o), "mine"); }
 
     void ice(Object& o) {
         Object& look = look_child(o);
@@ -517,50 +444,10 @@ private:
     }
 
     // A hunched figure with glowing eyes, facing the way the marker faces.
-    void enemy(Object& o, const Vec4& body) {
-        Object& look = look_child(o);
-        shape(look, ShapeKind::Capsule, {0.7f, 1.5f, 0.6f}, body, {0.0f, 0.75f, 0.0f});
-        shape(look, ShapeKind::Sphere, Vec3(0.5f), body * Vec4(1.2f, 1.2f, 1.2f, 1.0f),
-              {0.0f, 1.6f, 0.08f});
-        for (float x : {-0.1f, 0.1f})
-            glowing(shape(look, ShapeKind::Sphere, Vec3(0.09f), {1.0f, 0.15f, 0.1f, 1.0f},
-                          {x, 1.65f, 0.31f}),
-                    1.0f);
-        for (float x : {-0.42f, 0.42f})
-            shape(look, ShapeKind::Capsule, {0.18f, 0.9f, 0.18f}, body, {x, 0.85f, 0.1f},
-                  turn(x > 0 ? -15.0f : 15.0f, kZAxis));
-    }
+    void enemy(Object& o, const char* figure) { figures_.dress(look_child(o), figure); }
 
-    void prop(Object& o, const PlacedItem& item) {
-        Object& look = look_child(o);
-        const std::string style = item.text("style");
-        const Vec4 steel{0.62f, 0.64f, 0.68f, 1.0f};
-        if (style == "wrench") {
-            Shape& handle =
-                shape(look, ShapeKind::Box, {0.14f, 1.0f, 0.06f}, steel, {0.0f, 1.2f, 0.0f});
-            textured(handle, "metal", {0.3f, 1.0f});
-            shape(look, ShapeKind::Cylinder, {0.36f, 0.07f, 0.36f}, steel, {0.0f, 1.75f, 0.0f},
-                  turn(90.0f, kXAxis));
-            shape(look, ShapeKind::Cylinder, {0.3f, 0.07f, 0.3f}, steel, {0.0f, 0.65f, 0.0f},
-                  turn(90.0f, kXAxis));
-        } else if (style == "guns") {
-            shape(look, ShapeKind::Cylinder, {0.5f, 0.9f, 0.5f}, {0.3f, 0.3f, 0.33f, 1.0f},
-                  {0.0f, 0.45f, 0.0f});
-            for (int i = 0; i < 3; ++i) {
-                const float a = 120.0f * static_cast<float>(i);
-                const Quat r = turn(a, kYAxis);
-                shape(look, ShapeKind::Box, {0.12f, 0.18f, 0.7f}, {0.15f, 0.15f, 0.17f, 1.0f},
-                      r * Vec3(0.0f, 1.05f, 0.2f), r);
-            }
-        } else {
-            // A bobbing lantern.
-            shape(look, ShapeKind::Box, {0.3f, 0.4f, 0.3f}, {0.2f, 0.18f, 0.15f, 1.0f},
-                  {0.0f, 1.3f, 0.0f});
-            glowing(shape(look, ShapeKind::Sphere, Vec3(0.24f), {1.0f, 0.85f, 0.45f, 1.0f},
-                          {0.0f, 1.3f, 0.0f}),
-                    0.9f);
-        }
-    }
+    // The scenery gives the props of its styles their own figures; any other is a lantern.
+    void prop(Object& o) { figures_.dress(look_child(o), "lantern"); }
 
     // Against the nearest wall, high up, so it reads as a warning lamp.
     void alarm_light(Object& o, const PlacedItem& item) {
@@ -686,12 +573,7 @@ private:
     void lantern(Object& root, int c, int r, const Vec3& side, int n) {
         Object& post = child(root, "Lantern_" + std::to_string(n),
                              level_.cell_center(c, r) + side * (0.5f * cell() - 0.25f));
-        shape(post, ShapeKind::Cylinder, {0.1f, 2.0f, 0.1f}, {0.15f, 0.15f, 0.17f, 1.0f},
-              {0.0f, 1.0f, 0.0f});
-        glowing(
-            shape(post, ShapeKind::Box, Vec3(0.25f), {0.7f, 0.85f, 1.0f, 1.0f}, {0.0f, 2.1f, 0.0f}),
-            1.0f)
-            .lit = false;
+        figures_.dress(post, "cemetery_lantern");
         Object& light = child(post, post.name() + "_light", {0.0f, 2.1f, 0.0f});
         kvx::Light& l = light.add<kvx::Light>();
         l.type = kvx::Light::Type::Point;
@@ -703,6 +585,7 @@ private:
     kvx::Engine& e_;
     const LevelFile& level_;
     ThemeLook theme_;
+    LevelFigures figures_;
 };
 
 }  // namespace

@@ -22,7 +22,6 @@ namespace level_parts {
 
 // Colours that mean one thing wherever it is drawn.
 inline constexpr kvx::Vec4 DynamiteRed{0.85f, 0.1f, 0.08f, 1.0f};  // the sticks, carried or laid
-inline constexpr kvx::Vec4 FlowerHeart{1.0f, 0.85f, 0.2f, 1.0f};   // the middle of a flower
 
 // A solid on `o`, at `offset` from it.
 kvx::Shape& shape(kvx::Object& o, kvx::ShapeKind kind, const kvx::Vec3& size,

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/level_figures.h"
 #include "content/level_file.h"
 #include "content/level_marker.h"
 #include "content/weapon_models.h"
@@ -44,7 +45,8 @@ std::shared_ptr<const kvx::AnimationClip> door_clip() {
 
 class Scenery {
 public:
-    Scenery(kvx::Engine& e, const LevelFile& level) : e_(e), level_(level) {}
+    Scenery(kvx::Engine& e, const LevelFile& level)
+        : e_(e), level_(level), figures_(e, level.theme) {}
 
     void attach() {
         for (auto [o, marker] : level_parts::placed_markers(e_)) {
@@ -107,18 +109,15 @@ private:
     }
 
     void prop(kvx::Object& o, const std::string& style) {
-        const kvx::Vec4 steel{0.6f, 0.62f, 0.66f, 1.0f};
         if (style == "wrench") {
-            shape(o, kvx::ShapeKind::Box, {0.2f, 0.1f, 1.2f}, steel, {0.0f, 1.2f, 0.0f});
+            figures_.dress(o, "wrench");
             o.add<rotateWrench>();
         } else if (style == "guns") {
             guns(o);
         } else if (style == "safe") {
             safe(o);
         } else if (style == "bob") {
-            shape(o, kvx::ShapeKind::Sphere, kvx::Vec3(0.5f), {0.95f, 0.8f, 0.2f, 1.0f},
-                  {0.0f, 0.6f, 0.0f})
-                .emission = 0.4f;
+            figures_.dress(o, "bob");
             o.add<movePlay>();
         } else {
             e_.log().error("Level scenery: prop " + o.name() + " has an unknown style \"" + style +
@@ -129,16 +128,10 @@ private:
     // A weapon stand: a pedestal with a turning disc on which three of the game's weapons lie
     // round the rim. The disc turns on its own; a drag on the screen gives the stand a spin.
     void guns(kvx::Object& o) {
-        constexpr float kStand = 0.8f;
-        constexpr float kDisc = 1.1f;
-        shape(o, kvx::ShapeKind::Cylinder, {0.7f, 0.08f, 0.7f}, {0.25f, 0.27f, 0.32f, 1.0f},
-              {0.0f, 0.04f, 0.0f});
-        shape(o, kvx::ShapeKind::Cylinder, {0.28f, kStand, 0.28f}, {0.36f, 0.4f, 0.5f, 1.0f},
-              {0.0f, 0.5f * kStand, 0.0f});
+        constexpr float kStand = 0.8f;  // the top of gun_stand.figure's column
+        figures_.dress(o, "gun_stand");
         kvx::Object& rack = child(e_, "gunObj", o, {0.0f, kStand, 0.0f});
-        shape(rack, kvx::ShapeKind::Cylinder, {kDisc, 0.06f, kDisc}, {0.6f, 0.64f, 0.72f, 1.0f});
-        shape(rack, kvx::ShapeKind::Cylinder, {kDisc + 0.06f, 0.03f, kDisc + 0.06f},
-              {0.85f, 0.7f, 0.3f, 1.0f}, {0.0f, -0.02f, 0.0f});
+        figures_.dress(rack, "gun_disc");
         const content::Weapon laid[] = {content::Weapon::Rifle, content::Weapon::Shotgun,
                                         content::Weapon::Gun};
         for (int i = 0; i < 3; ++i) {
@@ -253,6 +246,7 @@ private:
 
     kvx::Engine& e_;
     const LevelFile& level_;
+    LevelFigures figures_;
 };
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <glm/gtc/quaternion.hpp>
 
+#include "content/level_figures.h"
 #include "content/level_look.h"
 #include "content/level_parts.h"
 #include "content/menu_backdrop.h"
@@ -58,13 +59,11 @@ void hedge(kvx::Engine& e, Object& parent, int n, const Vec3& centre, float leng
     s.tiling = tiles(length, h);
 }
 
-void flower(kvx::Engine& e, Object& parent, int n, const Vec3& at, const Vec4& petals) {
+void flower(kvx::Engine& e, LevelFigures& figures, Object& parent, int n, const Vec3& at,
+            const Vec4& petals) {
     Object& o = e.create_object("MenuFlower_" + std::to_string(n), &parent);
     o.set_local_position(at);
-    shape(o, ShapeKind::Cylinder, {0.04f, 0.4f, 0.04f}, {0.2f, 0.55f, 0.2f, 1.0f},
-          {0.0f, 0.2f, 0.0f});
-    shape(o, ShapeKind::Sphere, {0.22f, 0.06f, 0.22f}, petals, {0.0f, 0.42f, 0.0f});
-    shape(o, ShapeKind::Sphere, Vec3(0.08f), level_parts::FlowerHeart, {0.0f, 0.45f, 0.0f});
+    figures.dress(o, "menu_flower", petals);
 }
 
 ThemeLook menu_theme(kvx::Engine& e, LevelTheme theme) {
@@ -139,7 +138,9 @@ void build_menu_look(kvx::Engine& e) {
     for (const MenuBackdrop::Hedge& h : b.hedges)
         hedge(e, root, ++n, h.at, h.length, h.depth, h.along_x, lawn.wall_texture);
     n = 0;
-    for (const MenuBackdrop::Flower& f : b.flowers) flower(e, root, ++n, f.at, f.petals);
+    LevelFigures figures(e, b.lawn);
+    for (const MenuBackdrop::Flower& f : b.flowers)
+        flower(e, figures, root, ++n, f.at, f.petals);
 
     place_camera(e);
 }

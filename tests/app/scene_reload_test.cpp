@@ -92,6 +92,7 @@ TEST_F(SceneReloadTest, AFileThatFailsToReadGivesItsLineAndKeepsTheScene) {
         // Read while a scene is built, so checked before the old one goes.
         {tree() / "ui" / "level.layout", " anchor=fill\n", " anchor=everywhere\n", ""},
         {tree() / "themes" / "spring.theme", "on=yes", "on=maybe", ""},
+        {tree() / "figures" / "coin.figure", "shape   cylinder", "shape   disc", ""},
     };
     for (const Case& c : cases) {
         const std::string original = kvx::test::read_file(c.file.string());

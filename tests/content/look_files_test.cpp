@@ -4,7 +4,10 @@
 
 #include <string>
 
+#include <glm/gtc/quaternion.hpp>
+
 #include "content/character_looks.h"
+#include "content/figure_file.h"
 #include "content/menu_backdrop.h"
 #include "content/theme_file.h"
 #include "platform/anim/pose.h"
@@ -213,6 +216,82 @@ TEST(LookFiles, BadBackdropsGiveTheirLineAndTheBareLawn) {
         EXPECT_TRUE(bad.backdrop.hedges.empty());  // the bare lawn, nothing half read
         EXPECT_FALSE(bad.backdrop.path);
     }
+}
+
+TEST(LookFiles, EveryShippedFigureReads) {
+    for (const char* id :
+         {"coin", "flower", "mushroom", "dynamite", "mine", "enemy", "shoot_enemy",
+          "cemetery_lantern", "lantern", "wrench", "bob", "gun_stand", "gun_disc", "menu_flower"}) {
+        const content::FigureRead read = content::load_figure(kvx::AssetRoot(), id);
+        EXPECT_EQ(read.error, "") << id;
+        EXPECT_FALSE(read.figure.pieces.empty()) << id;
+    }
+}
+
+// The values land as written: a single turn is exactly that turn about its axis, so a figure
+// moved into its file draws as it did.
+TEST(LookFiles, AFigureReadsEveryValueExactly) {
+    const content::FigureRead read = content::parse_figure(
+        "shape cylinder size=0.6,0.08,0.6 colour=1,0.8,0.18,1 turn=90,0,0 glow=0.3\n"
+        "shape sphere size=0.16,0.16,0.04 varied=yes at=0.040172204,0.12363735,0 "
+        "cemetery_glow=0.45 texture=metal tiling=0.3,1\n"
+        "shape box size=1,1,1 colour=#ff0000 turn=0,120,30 lit=no\n"
+        "sparkle colour=1,0.95,0.6,1\n"
+        "variant colour=1,0.45,0.7,1\n",
+        "t.figure");
+    ASSERT_EQ(read.error, "");
+    const auto& p = read.figure.pieces;
+    ASSERT_EQ(p.size(), 4u);
+    EXPECT_EQ(p[0].shape, kvx::ShapeKind::Cylinder);
+    EXPECT_EQ(p[0].colour, kvx::Vec4(1.0f, 0.80f, 0.18f, 1.0f));
+    EXPECT_EQ(p[0].turn, glm::angleAxis(glm::radians(90.0f), kvx::Vec3(1.0f, 0.0f, 0.0f)));
+    EXPECT_EQ(p[0].glow, 0.3f);
+    EXPECT_FALSE(p[0].cemetery_glow);
+    EXPECT_TRUE(p[1].varied);
+    EXPECT_EQ(p[1].at, kvx::Vec3(0.040172204f, 0.12363735f, 0.0f));
+    EXPECT_FALSE(p[1].glow);
+    EXPECT_EQ(p[1].cemetery_glow, 0.45f);
+    EXPECT_EQ(p[1].texture, "metal");
+    EXPECT_EQ(p[1].tiling, kvx::Vec2(0.3f, 1.0f));
+    EXPECT_EQ(p[2].turn, glm::angleAxis(glm::radians(30.0f), kvx::Vec3(0.0f, 0.0f, 1.0f)) *
+                             glm::angleAxis(glm::radians(120.0f), kvx::Vec3(0.0f, 1.0f, 0.0f)));
+    EXPECT_TRUE(p[0].lit);
+    EXPECT_FALSE(p[2].lit);
+    EXPECT_EQ(p[3].kind, content::FigurePiece::Kind::Sparkle);
+    ASSERT_EQ(read.figure.variants.size(), 1u);
+    EXPECT_EQ(read.figure.variants[0], kvx::Vec4(1.0f, 0.45f, 0.7f, 1.0f));
+}
+
+TEST(LookFiles, BadFiguresGiveTheirLineAndThePlainBlock) {
+    struct Case {
+        const char* text;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"shape disc size=1,1,1 colour=#ffffff\n", "t.figure:1: unknown shape 'disc'"},
+        {"shape box colour=#ffffff\n", "t.figure:1: shape needs size="},
+        {"shape box size=1,1,1\n", "t.figure:1: a shape needs colour= or varied=yes"},
+        {"sparkle colour=#ffffff\nshape box size=1,1,1 varied=no\n",
+         "t.figure:2: a shape needs colour= or varied=yes"},
+        {"shape box size=1,1,1 colour=#ffffff glow=2\n", "t.figure:1: "},
+        {"shape box size=1,1,1 colour=#ffffff turn=90,0\n", "t.figure:1: "},
+        {"sparkle\n", "t.figure:1: sparkle needs colour="},
+        {"shape size=1,1,1 colour=#ffffff\n", "t.figure:1: shape needs 1 shape"},
+        {"shap box size=1,1,1 colour=#ffffff\n", "t.figure:1: unknown kind 'shap'"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const content::FigureRead read = content::parse_figure(c.text, "t.figure");
+        EXPECT_EQ(read.error.rfind(c.error, 0), 0u) << read.error;
+        ASSERT_EQ(read.figure.pieces.size(), 1u);  // the plain block, nothing half read
+        EXPECT_EQ(read.figure.pieces[0].shape, kvx::ShapeKind::Box);
+        EXPECT_TRUE(read.figure.variants.empty());
+    }
+    const content::FigureRead missing = content::load_figure(kvx::AssetRoot(), "no_such_figure");
+    EXPECT_EQ(missing.error.rfind(content::figure_file_path(kvx::AssetRoot(), "no_such_figure"), 0),
+              0u)
+        << missing.error;
+    EXPECT_EQ(missing.figure.pieces.size(), 1u);
 }
 
 // A look that fails still makes a figure: the plain biped, and the log says why.

@@ -12,8 +12,8 @@
 namespace test_support {
 
 // An asset tree of the test's own in `folder` (made if need be), as a level maker's copy is: the
-// built-in text files (levels, strings, layouts, themes, looks) copied, so the test may edit
-// them; the folders of pictures, fonts and sounds linked to the built-in ones. False when it
+// built-in text files (levels, strings, layouts, themes, looks, figures) copied, so the test may
+// edit them; the folders of pictures, fonts and sounds linked to the built-in ones. False when it
 // cannot be made.
 inline bool make_asset_tree(const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
@@ -24,7 +24,7 @@ inline bool make_asset_tree(const std::filesystem::path& folder) {
         const fs::path from = built_in.dir(kind);
         const fs::path to = folder / kind;
         if (kind == "levels" || kind == "strings" || kind == "ui" || kind == "themes" ||
-            kind == "looks")
+            kind == "looks" || kind == "figures")
             fs::copy(from, to, fs::copy_options::recursive, ec);
         else
             fs::create_directory_symlink(from, to, ec);
