@@ -55,8 +55,7 @@ std::string data_files_problem(const kvx::AssetRoot& assets) {
     for (const std::string& name : file_names(assets.dir("ui"), ".buttons"))
         if (std::string problem = content::read_buttons_problem(assets, name); !problem.empty())
             return problem;
-    for (content::LevelTheme theme : {content::LevelTheme::Spring, content::LevelTheme::Summer,
-                                      content::LevelTheme::Autumn, content::LevelTheme::Cemetery})
+    for (content::LevelTheme theme : content::AllLevelThemes)
         if (auto read = content::load_theme_look(assets, theme); !read.error.empty())
             return read.error;
     if (auto read = content::load_menu_backdrop(assets); !read.error.empty()) return read.error;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <sstream>
 
-#include "content/number_words.h"
+#include "content/file_words.h"
 #include "platform/core/file_read.h"
 #include "platform/core/text_excerpt.h"
 
@@ -17,29 +17,6 @@ constexpr size_t MaxFileBytes = 1 << 20;
 
 std::string quoted(std::string_view text) {
     return "'" + kvx::text_excerpt(text) + "'";
-}
-
-std::string choices_text(std::string_view choices) {
-    std::string out;
-    for (char c : choices) out += c == '|' ? std::string(", ") : std::string(1, c);
-    return out;
-}
-
-bool is_choice(std::string_view choices, std::string_view value) {
-    size_t start = 0;
-    while (start <= choices.size()) {
-        size_t end = choices.find('|', start);
-        if (end == std::string_view::npos) end = choices.size();
-        if (choices.substr(start, end - start) == value) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
-std::string number_text(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
 }
 
 std::optional<int> hex_digit(char c) {

@@ -1,6 +1,6 @@
 #include "content/level_file.h"
 
-#include "content/number_words.h"
+#include "content/file_words.h"
 #include "platform/core/file_read.h"
 #include "platform/core/text_excerpt.h"
 
@@ -126,23 +126,6 @@ std::string quoted(std::string_view text) {
 // Taken over std::quoted, which argument lookup also finds for a std::string.
 std::string quoted(const std::string& text) { return quoted(std::string_view(text)); }
 
-std::string choices_text(std::string_view choices) {
-    std::string out;
-    for (char c : choices) out += c == '|' ? std::string(", ") : std::string(1, c);
-    return out;
-}
-
-bool is_choice(std::string_view choices, std::string_view value) {
-    size_t start = 0;
-    while (start <= choices.size()) {
-        size_t end = choices.find('|', start);
-        if (end == std::string_view::npos) end = choices.size();
-        if (choices.substr(start, end - start) == value) return true;
-        start = end + 1;
-    }
-    return false;
-}
-
 bool is_identifier(std::string_view text) {
     if (text.empty() || text.size() > MaxNameLength) return false;
     for (char c : text) {
@@ -151,12 +134,6 @@ bool is_identifier(std::string_view text) {
         if (!ok) return false;
     }
     return true;
-}
-
-std::string number_text(double value) {
-    std::ostringstream out;
-    out << value;
-    return out.str();
 }
 
 // north, east, south, west, or degrees from 0 up to 360.
@@ -320,10 +297,8 @@ private:
             level_.season = progress::season_of(*id);
             level_.level_in_season = progress::level_in_season(*id);
         } else if (key == "theme") {
-            static constexpr std::array<LevelTheme, 4> themes{
-                LevelTheme::Spring, LevelTheme::Summer, LevelTheme::Autumn, LevelTheme::Cemetery};
             bool found = false;
-            for (LevelTheme theme : themes) {
+            for (LevelTheme theme : AllLevelThemes) {
                 if (theme_name(theme) == value) {
                     level_.theme = theme;
                     found = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -20,6 +21,8 @@
 namespace content {
 
 enum class LevelTheme { Spring, Summer, Autumn, Cemetery };
+inline constexpr std::array<LevelTheme, 4> AllLevelThemes{LevelTheme::Spring, LevelTheme::Summer,
+                                                          LevelTheme::Autumn, LevelTheme::Cemetery};
 
 enum class LevelCell : uint8_t { Wall, Floor };
 

@@ -70,8 +70,7 @@ constexpr std::array<std::string_view, 6> kOnce{"seasons", "air", "sun", "lawn",
 
 LevelTheme season(const DataLine& line, std::string_view key) {
     const std::string name = line.choice(key);
-    for (LevelTheme t :
-         {LevelTheme::Spring, LevelTheme::Summer, LevelTheme::Autumn, LevelTheme::Cemetery})
+    for (LevelTheme t : AllLevelThemes)
         if (theme_name(t) == name) return t;
     return LevelTheme::Spring;
 }
