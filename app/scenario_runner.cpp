@@ -198,8 +198,19 @@ ScenarioRunner::Status ScenarioRunner::cmd_load(const Args& a) {
     int index = 0;
     if (!parse_int(a[0].text, index)) return error("load: bad scene index \"" + a[0].text + "\"");
     kvx::Engine& engine = app_.engine();
+    const size_t logged = engine.log().lines().size();
     auto op = engine.load_async(index);
-    if (!op) return error("load: no scene with build index " + a[0].text);
+    if (!op) {
+        if (!engine.scenes().find(index))
+            return error("load: no scene with build index " + a[0].text);
+        // The scene exists but what it is built from failed its check: the first error says why
+        // (a level file's "FILE:LINE: problem").
+        const auto& lines = engine.log().lines();
+        for (size_t i = std::min(logged, lines.size()); i < lines.size(); ++i)
+            if (lines[i].level == kvx::Log::Level::Error)
+                return error("load: scene " + a[0].text + " cannot be entered: " + lines[i].text);
+        return error("load: scene " + a[0].text + " cannot be entered");
+    }
     for (int i = 0; i < kMaxLoadFrames && !op->done; ++i) app_.frame();
     if (!op->done || engine.active_scene_index() != index)
         return error("load: scene " + a[0].text +

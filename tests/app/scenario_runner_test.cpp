@@ -2,7 +2,11 @@
 // (status 1 at the end of the run).
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "runner_fixture.h"
+#include "store/temp_dir.h"
+#include "support/asset_tree.h"
 
 using kvx3::ScenarioRunner;
 using kvx3_test::RunnerTest;
@@ -63,6 +67,26 @@ TEST_F(RunnerTest, LoadRunsFramesUntilTheSceneIsActive) {
     EXPECT_EQ(run("load 40\nexpect scene 40\nexpect scene fixture\n"), 0) << err.str();
     EXPECT_EQ(app.engine().active_scene_index(), kvx3_test::kFixtureScene);
     EXPECT_GT(app.engine().time().frame_count, 0u);
+}
+
+// A level whose file does not read is a scene that exists but cannot be entered: the run stops
+// on the file's own line, not on a missing scene.
+TEST(RunnerLoad, AMalformedLevelStopsTheRunWithItsFileLine) {
+    kvx::test::TempDir folder;
+    const std::filesystem::path tree = std::filesystem::path(folder.path()) / "assets";
+    ASSERT_TRUE(test_support::make_asset_tree(tree));
+    const std::filesystem::path level = tree / "levels" / "level1_s01.lvl";
+    ASSERT_TRUE(test_support::edit_file(level, "cell_size 3", "cell_size three"));
+    kvx3::AppOptions options = test_support::memory_options();
+    options.assets_dir = tree.string();
+    kvx3::GameApp app(options);
+    std::ostringstream out, err;
+    ScenarioRunner runner(app, out, err);
+    EXPECT_EQ(runner.run_text("load 1\n", "t.scn"), ScenarioRunner::Error);
+    EXPECT_EQ(err.str().rfind("t.scn:1: load: scene 1 cannot be entered: " + level.string() + ":", 0),
+              0u)
+        << err.str();
+    app.engine().shutdown();
 }
 
 TEST_F(RunnerTest, CallReachesOperationsByClassAndByObject) {
