@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
+#include "content/level_figures.h"
 #include "platform/core/engine.h"
 #include "platform/core/object.h"
-#include "platform/render/particles.h"
 #include "platform/ui/ui_motion.h"
 
 namespace {
@@ -63,18 +63,12 @@ void add_exit_celebration(kvx::Engine& e) {
     if (!exit) return;
     ExitCelebration& c = exit->add<ExitCelebration>();
     if (kvx::Object* cam = e.find_object("MainCamera")) c.camera = cam->ref();
+    // The confetti has no season's look.
+    LevelFigures figures(e, LevelTheme::Spring);
     kvx::Object& burst = e.create_object("Exit_burst", exit);
-    burst.set_local_position({0.0f, 1.2f, 0.0f});
+    burst.set_local_position(figures.origin("exit_burst"));
     burst.set_active(false);
-    kvx::ParticleEmitter& p = burst.add<kvx::ParticleEmitter>();
-    p.burst = 90;
-    p.duration = 0.6f;
-    p.lifetime = 1.4f;
-    p.speed = 4.5f;
-    p.gravity = 5.0f;
-    p.size = 0.16f;
-    p.colour = {1.0f, 0.85f, 0.3f, 1.0f};
-    p.end_colour = {1.0f, 0.35f, 0.6f, 0.0f};
+    figures.dress(burst, "exit_burst");
     c.burst = burst.ref();
     // The end panel comes up once the camera has moved.
     if (kvx::Object* panel = e.find_object("Popup_EndLab"))
