@@ -114,8 +114,9 @@ private:
 
     // The fifteen characters under the spawner at the start, the controls and the follow
     // camera. Both exist before the chosen character appears, so they act on it through the
-    // relay; until then the camera rests where that character's camera point will be. The map
-    // button brings the separate map camera over the whole maze.
+    // relay ("PlayerControlsRelay", which the level's button list names); until then the camera
+    // rests where that character's camera point will be. The map button brings the separate map
+    // camera ("MapCameraRig") over the whole maze.
     void build_player() {
         kvx::Object* canvas = ui_.object("Canvas").get();
         kvx::Object* main_camera = ui_.object("MainCamera").get();
@@ -131,7 +132,7 @@ private:
         kvx::Object& relay_object = e_.create_object("PlayerControlsRelay");
         ActivePlayerRelay& relay = relay_object.add<ActivePlayerRelay>();
         const PlayerControls controls =
-            build_player_controls(e_, *canvas, relay_object, {.mapButtonRaisesView = false});
+            build_player_controls(e_, *canvas, relay_object, {.listed = true});
 
         // The camera point over the start stands under a stand-in for the player, so the camera
         // keeps that spot in view (clear of the walls) until the character appears.

@@ -145,12 +145,13 @@ void build_level_scene(kvx::Engine& e, int level_id, const LevelFile& level) {
     build_gold_popup(e, canvas);
     build_no_internet_panel(e, hub, canvas);
     build_loading_screen(e, hub, canvas);
-    bind_scene_buttons(e, hub, "level");
     build_camera(e);
     // Sends the level-end score; the exit finds it by name.
     hub._GPautentication =
         make_object(e, "GPautentication", nullptr).add<GPautentication>().object_ref();
     build_level_from_file(e, hub, level);
+    // Once the level's controls and story are made: the list names them too.
+    bind_scene_buttons(e, hub, "level");
     apply_level_layout(e);  // last: the controls are made with the level
 }
 

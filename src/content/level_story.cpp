@@ -115,9 +115,8 @@ Object& Builder::location_caption(const std::string& name, const std::string& te
     return caption;
 }
 
-// A hidden panel with a text and a button that closes it (after whatever `on_close` binds).
-Object& Builder::panel(const std::string& name, const std::string& text_id,
-                       std::function<void(kvx::Button&)> on_close) {
+// A hidden panel with a text and its OK button (the level's list says what the button does).
+Object& Builder::panel(const std::string& name, const std::string& text_id) {
     Object& p = e_.create_object(name, canvas_);
     p.set_active(false);
     e_.create_object(name + "_Window", &p);
@@ -130,13 +129,8 @@ Object& Builder::panel(const std::string& name, const std::string& text_id,
                           .font(32, ui_colours::Ink)
                           .aligned(kvx::Text::Align::Center));
     kvx::Object& ok = e_.create_object(name + "_OK", &p);
-    kvx::Button& b = ok.add<kvx::Button>();
+    ok.add<kvx::Button>();
     ok.add<kvx::Text>().text = "story_ok";
-    const Ref<Object> self = p.ref();
-    if (on_close) on_close(b);
-    b.on_click([self] {
-        if (Object* o = self.get()) o->set_active(false);
-    });
     layout_.push_back(ui_at(name + "_OK", A::Centre, 0, -95, 260, 80)
                           .img("ui_button_green")
                           .font(30, ui_colours::White));

@@ -14,7 +14,6 @@
 #include "content/menu_look.h"
 #include "content/menu_start_objects.h"
 #include "content/menu_weapons.h"
-#include "content/press_listener_binding.h"
 #include "content/scene_builders.h"
 #include "content/ui_buttons.h"
 #include "content/ui_layout_menu.h"
@@ -188,10 +187,10 @@ void build_swipe_hint(kvx::Engine& e, kvx::Object& childs) {
     kvx::Object& hint = make_object(e, "Helper_finger_characters", &childs);
     make_image(e, "Helper_finger_image", hint, "ui_finger");
     make_text(e, "Helper_finger_text", &hint, "menu_hint_swipe");
+    // Its press and release reach the listener (the list wires them).
     kvx::Object& close = make_object(e, PointerListener::kHelperCloseName, &hint);
-    PointerListener& listener = close.add<PointerListener>();
-    listener.helperToDestroy = hint.ref();
-    content::bind_press_listener(e, close.add<kvx::Button>(), listener);
+    close.add<PointerListener>().helperToDestroy = hint.ref();
+    close.add<kvx::Button>();
     hint.set_active(false);
     childs.add<helperCharacterSlide>().helperFingerCharacterSlide = hint.ref();
 }
@@ -311,17 +310,13 @@ void build_congratulations_panel(kvx::Engine& e, GUI_Controller& hub, kvx::Objec
 }
 
 // Each settings toggle has its label beside it; a tap on the label submits the toggle, as a tap
-// on the switch does. A toggle's submit is a button on its own object that flips it.
+// on the switch does. A toggle's submit is a button on its own object (the list has it flip the
+// switch).
 void build_toggle_labels(kvx::Engine& e, kvx::Object& settings) {
     for (const char* name : {"Sounds_Settings", "Quality_Settings"}) {
         kvx::Object* object = e.find_object(name);
-        kvx::Toggle* toggle = object ? object->get<kvx::Toggle>() : nullptr;
-        if (!toggle) continue;
-        const kvx::Ref<kvx::Toggle> flip = e.ref(*toggle);
+        if (!object || !object->get<kvx::Toggle>()) continue;
         kvx::Button& submit = object->add<kvx::Button>();
-        submit.on_click([flip] {
-            if (kvx::Toggle* t = flip.get(); t && t->interactable) t->set_is_on(!t->is_on());
-        });
         kvx::Object& label = make_object(e, std::string(name) + "_Label", &settings);
         label.add<colorChangeUItext>().currentButton = e.ref(submit);
         label.add<kvx::Button>();

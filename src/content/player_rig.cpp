@@ -92,7 +92,9 @@ PlayerControls build_player_controls(kvx::Engine& e, kvx::Object& canvas,
                                      kvx::Object& target_object,
                                      const PlayerControlsOptions& options) {
     PlayerControls c;
+    c.listed = options.listed;
     const kvx::Ref<kvx::Object> target = target_object.ref();
+    const bool bind = !options.listed;
 
     kvx::Object& controls = find_or_make(e, "onscreenGui", canvas);
     kvx::Object& stick_holder = find_or_make(e, "jostickObj", controls);
@@ -110,17 +112,17 @@ PlayerControls build_player_controls(kvx::Engine& e, kvx::Object& canvas,
     if (options.jumpButton) {
         kvx::Button& jump =
             button(e, "Button_Jump", controls, kvx::Vec2(0.86f, 0.05f), kvx::Vec2(0.98f, 0.26f));
-        jump.on_click(target, "MoveJump");
+        if (bind) jump.on_click(target, "MoveJump");
         jump.key = kvx::Key::Space;
         c.jump = e.ref(jump);
     }
     kvx::Button& turn =
         button(e, "Button_Turn180", controls, kvx::Vec2(0.72f, 0.05f), kvx::Vec2(0.84f, 0.26f));
-    turn.on_click(target, "Turn180degreeButtonIE");
+    if (bind) turn.on_click(target, "Turn180degreeButtonIE");
     c.turnAround = e.ref(turn);
     kvx::Button& map =
         button(e, "Button_Map", map_holder, kvx::Vec2(0.88f, 0.78f), kvx::Vec2(0.98f, 0.95f));
-    if (options.mapButtonRaisesView) map.on_click(target, "MapEnableBool");
+    if (bind && options.mapButtonRaisesView) map.on_click(target, "MapEnableBool");
     c.map = e.ref(map);
     return c;
 }
@@ -153,7 +155,8 @@ MapCameraRig build_map_camera(kvx::Engine& e, kvx::Object& playerCamera,
     behaviour.cameraMap = camera_object.ref();
     behaviour.cameraPlayer = playerCamera.ref();
     behaviour.screenGUI = controls.onscreenGui;
-    if (kvx::Button* map = controls.map.get()) map->on_click(rig.ref(), "MapCam");
+    if (kvx::Button* map = controls.map.get(); map && !controls.listed)
+        map->on_click(rig.ref(), "MapCam");
     return {rig.ref(), camera_object.ref(), height.ref(), e.ref(behaviour)};
 }
 

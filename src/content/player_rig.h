@@ -73,6 +73,9 @@ struct PlayerControlsOptions {
     // The map button raises the controller's top-down view; false leaves it unbound for the
     // separate map camera (build_map_camera binds it).
     bool mapButtonRaisesView = true;
+    // The scene's button list says what the buttons do (a level scene): they are made unbound,
+    // and build_map_camera leaves the map button alone too.
+    bool listed = false;
 };
 
 struct PlayerControls {
@@ -83,10 +86,12 @@ struct PlayerControls {
     kvx::Ref<kvx::Button> jump;            // "Button_Jump" -> MoveJump (Space on desktop)
     kvx::Ref<kvx::Button> turnAround;      // "Button_Turn180" -> Turn180degreeButtonIE
     kvx::Ref<kvx::Button> map;             // "Button_Map" -> MapEnableBool, or mapCam.MapCam
+    bool listed = false;                   // bound by the scene's button list
 };
 
 // The buttons send their operations (MoveJump, Turn180degreeButtonIE, MapEnableBool) to
-// `target`: the player object itself, or a relay to whichever character is active.
+// `target`: the player object itself, or a relay to whichever character is active. Listed
+// controls are left unbound, and `target` is not used.
 PlayerControls build_player_controls(kvx::Engine& engine, kvx::Object& canvas, kvx::Object& target,
                                      const PlayerControlsOptions& options = {});
 
@@ -110,7 +115,8 @@ struct MapCameraRig {
 };
 
 // `playerCamera` is swapped out while the map shows and the controls' "onscreenGui" hidden; the
-// controls' map button (when there is one) is bound to mapCam.MapCam.
+// controls' map button (when there is one, and the controls are not listed) is bound to
+// mapCam.MapCam.
 MapCameraRig build_map_camera(kvx::Engine& engine, kvx::Object& playerCamera,
                               const PlayerControls& controls, const MapCameraOptions& options = {});
 

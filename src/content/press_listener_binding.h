@@ -6,7 +6,8 @@
 namespace content {
 
 // An on-screen control's press and release reach its press listener while the listener is on;
-// one that switched itself off is passed over quietly. `Control` is a button or the joystick.
+// one that switched itself off is passed over quietly. `Control` is the joystick; a button's
+// press listener is reached through its scene's button list.
 template <class Control>
 void bind_press_listener(kvx::Engine& engine, Control& control, PointerListener& listener) {
     const kvx::Ref<PointerListener> ref = engine.ref(listener);

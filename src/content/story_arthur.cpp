@@ -71,12 +71,6 @@ Builder::ArthurRig Builder::arthur_near(const PlacedItem& item) {
     return arthur(from, to, false);
 }
 
-Object& Builder::arthur_panel(const std::string& name, const char* text_id,
-                              const Ref<Object>& trigger, const char* operation) {
-    return panel(name, text_id,
-                 [trigger, operation](kvx::Button& b) { b.on_click(trigger, operation); });
-}
-
 void Builder::siren(Object& o) {
     // This trigger sounds the siren itself.
     if (auto* plain = o.get<playAudioAtPoint>()) plain->set_enabled(false);

@@ -5,7 +5,6 @@
 // story_arthur.cpp, story_cutscenes.cpp, story_tutorial.cpp, story_intro.cpp). Only those files
 // include this header.
 
-#include <functional>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -61,9 +60,8 @@ private:
     Object& story_path(std::string name, const Object& trigger, const Object& subject,
                        float seconds);
     Object& location_caption(const std::string& name, const std::string& text_id);
-    // A hidden panel with a text and a button that closes it (after whatever `on_close` binds).
-    Object& panel(const std::string& name, const std::string& text_id,
-                  std::function<void(kvx::Button&)> on_close = {});
+    // A hidden panel with a text and its OK button (the level's list says what the button does).
+    Object& panel(const std::string& name, const std::string& text_id);
     float cell() const { return level_.cell_size; }
     Vec3 centre(const std::pair<int, int>& c) const {
         return level_.cell_center(c.first, c.second);
@@ -99,8 +97,6 @@ private:
     ArthurRig arthur(const Vec3& from, const Vec3& to, bool with_dynamite);
     // Arthur two cells along the longest corridor from the cutscene, running to its end.
     ArthurRig arthur_near(const PlacedItem& item);
-    Object& arthur_panel(const std::string& name, const char* text_id, const Ref<Object>& trigger,
-                         const char* operation);
     void siren(Object& o);
     void arthur_with_dynamite(Object& siren, const std::vector<std::pair<int, int>>& run);
 

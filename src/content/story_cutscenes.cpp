@@ -38,8 +38,7 @@ void Builder::arthur_run_scene(Object& o, const PlacedItem& item, const Ref<Obje
     trigger_cutscenes& t = o.add<trigger_cutscenes>();
     const ArthurRig a = arthur_for(t, item, controls);
     t.cutsceneCamPath = story_path("cutsceneCamPath", o, *a.root.get(), 4.0f).ref();
-    t.arthurInfo =
-        arthur_panel("arthurInfo", "story_arthur_lvl1", o.ref(), "TimeStartArthur").ref();
+    t.arthurInfo = panel("arthurInfo", "story_arthur_lvl1").ref();
 }
 
 // Level 2: Arthur by the gold, which the camera flies to.
@@ -62,7 +61,7 @@ void Builder::arthur_info_scene(Object& o, const PlacedItem& item, const Ref<Obj
         level == 3 ? o.add<trigger_cutscenes_lvl3>() : o.add<trigger_cutscenes_lvl4>();
     arthur_for(t, item, controls);
     const std::string text = "story_arthur_lvl" + std::to_string(level);
-    t.arthurInfo = arthur_panel("arthurInfo", text.c_str(), o.ref(), "ContArthur").ref();
+    t.arthurInfo = panel("arthurInfo", text).ref();
 }
 
 // Level 5: the boss's speech, seen from a camera of its own, and the location caption.
@@ -83,9 +82,7 @@ void Builder::boss_scene(Object& o) {
                      o.position() + Vec3(0.0f, 4.0f, -5.0f)},
                     o.position(), 3.0f)
             .ref();
-    t.lvl5_infospeech = panel("lvl5_infospeech", "story_boss_speech", [&o](kvx::Button& b) {
-                            b.on_click(o.ref(), "EndOfBossSpeech");
-                        }).ref();
+    t.lvl5_infospeech = panel("lvl5_infospeech", "story_boss_speech").ref();
     if (!canvas_) return;
     t.typewriteLocation = location_caption("typewriteLocation", "story_location_lvl5").ref();
 }

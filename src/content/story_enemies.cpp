@@ -12,7 +12,6 @@
 #include "platform/anim/clip_player.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera_filters.h"
-#include "platform/ui/button.h"
 #include "platform/ui/joystick.h"
 #include "platform/ui/text.h"
 #include "scripted/PointerListener.h"
@@ -30,6 +29,7 @@ void Builder::press_listeners() {
     layout_.push_back(ui_at("tutorialMove", A::BottomLeft, 330, 60, 290, 90)
                           .img("ui_pill")
                           .font(21, ui_colours::White));
+    // The buttons' presses and releases reach their listeners through the level's list.
     for (const char* name : {PointerListener::kJoystickName, "Button_Jump", "Button_Turn180"}) {
         Object* o = e_.find_object(name);
         if (!o) continue;
@@ -37,8 +37,6 @@ void Builder::press_listeners() {
         listener.tutorialMove = hint.ref();
         if (kvx::Joystick* stick = o->get<kvx::Joystick>())
             bind_press_listener(e_, *stick, listener);
-        else if (kvx::Button* button = o->get<kvx::Button>())
-            bind_press_listener(e_, *button, listener);
     }
 }
 

@@ -52,24 +52,14 @@ void Builder::turn_hint(Object& o) {
     Object& stop2 = e_.create_object("tutorial_graphics_stop2", canvas_);
     stop2.add<kvx::Text>().text = "tutorial_hint_stop_turn";
     stop2.set_active(false);
-    t.tutorial_graphics2 =
-        panel("tutorial_graphics2", "tutorial_hint_turn", [reminder = stop2.ref()](kvx::Button& b) {
-            b.on_click([reminder] {
-                if (Object* r = reminder.get()) r->set_active(false);
-            });
-        }).ref();
+    t.tutorial_graphics2 = panel("tutorial_graphics2", "tutorial_hint_turn").ref();
     layout_.push_back(ui_at("tutorial_graphics_stop2", A::Top, 0, -240, 700, 60)
                           .img("ui_pill")
                           .font(28, ui_colours::White));
     t.tutorial_graphics_stop2 = stop2.ref();
     Object* controls = e_.find_object("onscreenGui");
-    Object* relay = e_.find_object("PlayerControlsRelay");
     if (!controls) return;
-    Object& arrows = e_.create_object("button_arrows_tutorial", controls);
-    kvx::Button& b = arrows.add<kvx::Button>();
-    b.on_press(o.ref(), "TouchedTurnArrowsBefore");
-    if (relay) b.on_click(relay->ref(), "Turn180degreeButtonIE");
-    b.on_click(o.ref(), "TouchedTurnArrows");
+    e_.create_object("button_arrows_tutorial", controls).add<kvx::Button>();
     layout_.push_back(
         ui_at("button_arrows_tutorial", A::BottomRight, -200, 40, 130, 130).img("ui_icon_turn"));
 }
@@ -90,10 +80,7 @@ void Builder::attack_zone(Object& o) {
     ring.lit = false;
     crosshair.set_active(false);
     t.tutorial_tulsgorn_celownik = crosshair.ref();
-    t.tutorial_graphic_attack =
-        panel("tutorial_graphic_attack", "tutorial_hint_attack", [&o](kvx::Button& b) {
-            b.on_click(o.ref(), "UnpauseAfterTutAttack");
-        }).ref();
+    t.tutorial_graphic_attack = panel("tutorial_graphic_attack", "tutorial_hint_attack").ref();
 }
 
 void Builder::get_close_zone(Object& o) {
@@ -140,10 +127,7 @@ void Builder::gun_information() {
     infografAfterKill& info = o.add<infografAfterKill>();
     info.tulsgornObj = enemy;
     info._GPautentication2 = named("GPautentication");
-    info.infografBetterGuns =
-        panel("infografBetterGuns", "tutorial_info_guns", [&o](kvx::Button& b) {
-            b.on_click(o.ref(), "DestroyInfograf9_button");
-        }).ref();
+    info.infografBetterGuns = panel("infografBetterGuns", "tutorial_info_guns").ref();
 }
 
 }  // namespace content::story

@@ -2,7 +2,9 @@
 
 #include <string>
 #include <string_view>
+
 #include "platform/core/asset_root.h"
+#include "platform/core/component.h"
 
 namespace kvx {
 class Engine;
@@ -10,9 +12,20 @@ class Engine;
 class GUI_Controller;
 
 // What a scene's buttons do, read from assets/ui/<scene>.buttons (assets/ui/README.md has the
-// format): each click runs a hub operation, another object's operation, or shows or hides an
-// object, in the order the file lists them.
+// format): each click runs a hub operation, another object's operation, shows or hides an
+// object, turns a page or flips a switch, in the order the file lists them; a press or a release
+// reaches an operation.
 namespace content {
+
+// Put on every button a list names, so the button is reached by name like any operation
+// (`call @Button_Menu_Play click`): `click` taps it, running all it is wired to.
+class ListedButton : public kvx::Behaviour {
+public:
+    KVX_BEHAVIOUR(ListedButton)
+
+    void click();
+    const kvx::OperationTable* operations() const override;
+};
 
 // The one place a scene's button list is found: "<assets>/ui/<name>.buttons".
 std::string ui_buttons_path(const kvx::AssetRoot& assets, std::string_view name);
