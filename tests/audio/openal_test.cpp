@@ -244,8 +244,8 @@ int playing_bytes() {
 // F5: an effect whose file changed plays its new samples under the same handle; an unchanged one
 // is left sounding, a broken replacement is refused with its line and the old samples stay.
 TEST_F(OpenAlTest, PoolReadsChangedFilesAgainUnderTheSameHandle) {
-    const auto dir = std::filesystem::temp_directory_path() /
-                     ("kvx3_pool_reload_" + std::to_string(::getpid()));
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kvx3_pool_reload_" + std::to_string(::getpid()));
     std::filesystem::create_directories(dir);
     const auto copy = [&](const std::string& from) {
         std::filesystem::copy_file(kvx::default_sounds_dir() + from, dir / "fx.wav",

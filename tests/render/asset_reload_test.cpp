@@ -85,8 +85,9 @@ const CacheKind kCaches[] = {
     {"sprites",
      [](const std::string& folder, kvx::Log&) {
          auto cache = std::make_shared<kvx::UiSpriteCache>(folder);
-         return PictureCache{[cache](const std::string& name) { return cache->probe(name).texture; },
-                             [cache] { return cache->reload_changed(); }};
+         return PictureCache{
+             [cache](const std::string& name) { return cache->probe(name).texture; },
+             [cache] { return cache->reload_changed(); }};
      }},
 };
 

@@ -33,8 +33,11 @@ int magenta_pixels(const fs::path& png) {
     unsigned char* px = stbi_load(png.string().c_str(), &w, &h, &n, 3);
     if (!px) return -1;
     int count = 0;
-    for (int i = 0; i < w * h; ++i)
-        count += px[i * 3] > 80 && px[i * 3 + 1] * 3 < px[i * 3] && px[i * 3 + 2] * 10 > px[i * 3] * 7 ? 1 : 0;
+    for (int i = 0; i < w * h; ++i) {
+        // Lit or shaded: red and blue well above green, near each other.
+        const int r = px[i * 3], g = px[i * 3 + 1], b = px[i * 3 + 2];
+        count += r > 80 && g * 3 < r && b * 10 > r * 7 ? 1 : 0;
+    }
     stbi_image_free(px);
     return count;
 }
@@ -135,7 +138,8 @@ TEST(SceneReloadWindow, F5DrawsTheEditedPicturesAndKeepsTheOldOnesOverABrokenFil
     ASSERT_EQ(window_test::press_key(display_env, window, "F5"), 0);
     ASSERT_TRUE(game.run("frames 20\nexpect log \"" + wall.string() +
                          ": not a picture that can be read (unknown image type)\"\n"
-                         "screenshot " + (root / "broken.png").string() + "\n"))
+                         "screenshot " +
+                         (root / "broken.png").string() + "\n"))
         << game.output();
     EXPECT_GT(magenta_pixels(root / "broken.png"), after * 9 / 10) << "the last good one went";
     EXPECT_EQ(game.output().find("expected"), std::string::npos) << game.output();

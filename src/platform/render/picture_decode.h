@@ -21,7 +21,8 @@ inline unsigned char* decode_picture(const std::string& bytes, int& w, int& h, i
 // Why the last decode_picture() gave nothing, to put after the file's path.
 inline std::string picture_failure() {
     const char* why = stbi_failure_reason();
-    return std::string("not a picture that can be read") + (why ? std::string(" (") + why + ")" : "");
+    return std::string("not a picture that can be read") +
+           (why ? std::string(" (") + why + ")" : "");
 }
 
 }  // namespace kvx
