@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -42,23 +43,32 @@ int magenta_pixels(const fs::path& png) {
     return count;
 }
 
-TEST(SceneReloadWindow, F5ReadsTheEditedLevelFileAndKeepsTheSceneOverABadOne) {
-    if (const char* why = window_test::cannot_drive_a_window()) GTEST_SKIP() << why;
-    const window_test::DriverAllocationsIgnored ignored;
-    (void)ignored;
-    window_test::TestDisplay display;
-    ASSERT_TRUE(display.ok());
-    const std::string display_env = "DISPLAY=" + display.name();
-    kvx::test::TempDir folder;
-    const fs::path tree = fs::path(folder.path()) / "assets";
-    ASSERT_TRUE(test_support::make_asset_tree(tree));
+// A display to drive and an asset tree of the test's own.
+class SceneReloadWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (const char* why = window_test::cannot_drive_a_window()) GTEST_SKIP() << why;
+        display_ = std::make_unique<window_test::TestDisplay>();
+        ASSERT_TRUE(display_->ok());
+        ASSERT_TRUE(test_support::make_asset_tree(tree));
+    }
 
-    window_test::ScriptedGame game(display.name(), ":memory:", {"--assets", tree.string()});
+    const window_test::DriverAllocationsIgnored ignored_{};
+    kvx::test::TempDir folder_;
+    const fs::path root{folder_.path()};
+    const fs::path tree = root / "assets";
+    std::unique_ptr<window_test::TestDisplay> display_;
+};
+
+TEST_F(SceneReloadWindow, F5ReadsTheEditedLevelFileAndKeepsTheSceneOverABadOne) {
+    const std::string display_env = "DISPLAY=" + display_->name();
+
+    window_test::ScriptedGame game(display_->name(), ":memory:", {"--assets", tree.string()});
     ASSERT_TRUE(game.started());
     ASSERT_TRUE(game.run("load 1\nframes 2\ndump @Coin_1\n")) << game.output();
     EXPECT_NE(game.output().find("\"position\":[34.5,0,34.5]"), std::string::npos) << game.output();
     const std::string window =
-        window_test::find_game_window(display_env, game.pid(), fs::path(folder.path()) / "w.txt");
+        window_test::find_game_window(display_env, game.pid(), root / "w.txt");
     ASSERT_FALSE(window.empty()) << "no window of the game";
 
     // The coin moved two cells west in the file, then F5.
@@ -98,22 +108,13 @@ TEST(SceneReloadWindow, F5ReadsTheEditedLevelFileAndKeepsTheSceneOverABadOne) {
 
 // A level maker repaints the walls' texture and a button's sprite: F5 shows both, and a
 // picture that does not decode is refused with its line while the last good one stays drawn.
-TEST(SceneReloadWindow, F5DrawsTheEditedPicturesAndKeepsTheOldOnesOverABrokenFile) {
-    if (const char* why = window_test::cannot_drive_a_window()) GTEST_SKIP() << why;
-    const window_test::DriverAllocationsIgnored ignored;
-    (void)ignored;
-    window_test::TestDisplay display;
-    ASSERT_TRUE(display.ok());
-    const std::string display_env = "DISPLAY=" + display.name();
-    kvx::test::TempDir folder;
-    const fs::path root(folder.path());
-    const fs::path tree = root / "assets";
-    ASSERT_TRUE(test_support::make_asset_tree(tree));
+TEST_F(SceneReloadWindow, F5DrawsTheEditedPicturesAndKeepsTheOldOnesOverABrokenFile) {
+    const std::string display_env = "DISPLAY=" + display_->name();
     const fs::path wall = test_support::own_file(tree, "textures", "spring_wall_face.png");
     const fs::path button = test_support::own_file(tree, "sprites", "ui_icon_pause.png");
     ASSERT_FALSE(wall.empty() || button.empty());
 
-    window_test::ScriptedGame game(display.name(), ":memory:", {"--assets", tree.string()});
+    window_test::ScriptedGame game(display_->name(), ":memory:", {"--assets", tree.string()});
     ASSERT_TRUE(game.started());
     // Past the tutorial and the advertisement before the level, to where the walls show.
     const std::string in_the_level = "frames 2\nads finish closed\nseconds 1.5\nscreenshot ";

@@ -356,12 +356,9 @@ AudioClip AudioClipLibrary::get(std::string_view name) {
     if (auto it = clips_.find(name); it != clips_.end()) return it->second.clip;
     std::string reason;
     Held held;
-    held.path = find(name, reason);
+    held.file = WatchedFile(find(name, reason));
     std::shared_ptr<ClipFile> file;
-    if (!held.path.empty()) {
-        held.stamp = stamp_file(held.path);
-        file = ClipFile::open(held.path, &reason);
-    }
+    if (!held.file.path.empty()) file = ClipFile::open(held.file.path, &reason);
     if (!file && log_) log_->warning("Audio clip " + std::string(name) + " is silent: " + reason);
     if (file && !file->decoded()) fresh_.push_back(file);
     held.clip = file ? AudioClip(std::string(name), std::move(file), log_)
@@ -378,11 +375,11 @@ std::vector<std::string> AudioClipLibrary::reload_changed() {
         const std::string path = find(name, reason);
         if (path.empty()) {
             // A clip that was missing and still is has nothing to keep or to say.
-            if (!held.path.empty()) problems.push_back(held.path + ": " + reason);
+            if (!held.file.path.empty()) problems.push_back(held.file.path + ": " + reason);
             continue;
         }
-        const FileStamp now = stamp_file(path);
-        if (path == held.path && now == held.stamp) continue;
+        if (path == held.file.path && !held.file.changed()) continue;
+        WatchedFile now(path);
         std::shared_ptr<ClipFile> file = ClipFile::open(path, &reason);
         if (file && !file->decode()) {
             reason = file->failure();
@@ -392,7 +389,7 @@ std::vector<std::string> AudioClipLibrary::reload_changed() {
             problems.push_back(path + ": " + reason);
             continue;
         }
-        held = {AudioClip(name, std::move(file), log_), path, now};
+        held = {AudioClip(name, std::move(file), log_), std::move(now)};
     }
     return problems;
 }

@@ -146,8 +146,7 @@ public:
 private:
     struct Held {
         AudioClip clip;
-        std::string path;  // empty: not found
-        FileStamp stamp;   // the file when it was last read
+        WatchedFile file;  // no path: not found
     };
     // Where a name's file is: its path, or empty with the reason.
     std::string find(std::string_view name, std::string& reason) const;

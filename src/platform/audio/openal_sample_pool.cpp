@@ -56,8 +56,7 @@ SamplePool::Loaded OpenAlSamplePool::do_load(std::string_view file_name, bool fr
     File file;
     const std::string& folder = from_data_folder ? data_dir_ : sounds_dir_;
     if (auto path = folder.empty() ? std::nullopt : resolve_sample_path(folder, file_name)) {
-        file.path = *path;
-        file.stamp = stamp_file(file.path);
+        file.watched = WatchedFile(*path);
         std::string why;
         if (auto data = decode_audio_file(*path, &why)) {
             file.buffer = device_.make_buffer(*data);
@@ -71,17 +70,17 @@ SamplePool::Loaded OpenAlSamplePool::do_load(std::string_view file_name, bool fr
 std::vector<std::string> OpenAlSamplePool::reload_changed() {
     std::vector<std::string> problems;
     for (auto& [handle, file] : files_) {
-        if (file.path.empty()) continue;
-        const FileStamp now = stamp_file(file.path);
-        if (now == file.stamp) continue;
+        const std::optional<FileStamp> now = file.watched.changed();
+        if (!now) continue;
         std::string why = "not found";
         const std::optional<ClipData> data =
-            now.exists ? decode_audio_file(file.path, &why) : std::nullopt;
+            now->exists ? decode_audio_file(file.watched.path, &why) : std::nullopt;
         const unsigned buffer = data ? device_.make_buffer(*data) : 0;
         if (!buffer) {
             // A sound that was missing and still is has nothing to keep or to say.
-            if (file.buffer || now.exists)
-                problems.push_back(file.path + ": " + (why.empty() ? "no sound in it" : why));
+            if (file.buffer || now->exists)
+                problems.push_back(file.watched.path + ": " +
+                                   (why.empty() ? "no sound in it" : why));
             continue;
         }
         // The streams still sounding the old samples stop with them.
@@ -92,7 +91,7 @@ std::vector<std::string> OpenAlSamplePool::reload_changed() {
         });
         OpenAlDevice::delete_buffer(file.buffer);
         file.buffer = buffer;
-        file.stamp = now;
+        file.watched.stamp = *now;
     }
     return problems;
 }

@@ -43,8 +43,7 @@ protected:
 private:
     struct File {
         unsigned buffer = 0;  // 0: missing or undecodable, plays nothing
-        std::string path;     // empty: a name that is not looked for
-        FileStamp stamp;      // the file when it was last read
+        WatchedFile watched;  // no path: a name that is not looked for
     };
     struct Stream {
         int handle = 0;

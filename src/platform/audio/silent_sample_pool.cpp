@@ -65,9 +65,8 @@ SamplePool::Loaded SilentSamplePool::do_load(std::string_view file_name, bool fr
     const std::string& folder = from_data_folder ? data_dir_ : sounds_dir_;
     if (!folder.empty())
         if (auto path = resolve_sample_path(folder, file_name)) {
-            file.path = *path;
-            file.stamp = stamp_file(file.path);
-            file.found = playable_file(file.path);
+            file.watched = WatchedFile(*path);
+            file.found = playable_file(file.watched.path);
         }
     const int handle = next_file_++;
     const bool found = file.found;
@@ -78,17 +77,16 @@ SamplePool::Loaded SilentSamplePool::do_load(std::string_view file_name, bool fr
 std::vector<std::string> SilentSamplePool::reload_changed() {
     std::vector<std::string> problems;
     for (auto& [handle, file] : files_) {
-        if (file.path.empty()) continue;
-        const FileStamp now = stamp_file(file.path);
-        if (now == file.stamp) continue;
+        const std::optional<FileStamp> now = file.watched.changed();
+        if (!now) continue;
         std::string why = "not found";
-        if (!now.exists || !decode_audio_file(file.path, &why)) {
+        if (!now->exists || !decode_audio_file(file.watched.path, &why)) {
             // A sound that was missing and still is has nothing to say.
-            if (file.found || now.exists) problems.push_back(file.path + ": " + why);
+            if (file.found || now->exists) problems.push_back(file.watched.path + ": " + why);
             continue;
         }
         file.found = true;
-        file.stamp = now;
+        file.watched.stamp = *now;
     }
     return problems;
 }

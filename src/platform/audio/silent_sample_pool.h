@@ -53,8 +53,7 @@ private:
     struct File {
         std::string name;
         bool found = false;
-        std::string path;  // empty: a name that is not looked for
-        FileStamp stamp;   // the file when it was last looked at
+        WatchedFile watched;  // no path: a name that is not looked for
     };
     struct Stream {
         int handle = 0;

@@ -18,4 +18,11 @@ FileStamp stamp_file(const std::string& path) {
     return stamp;
 }
 
+std::optional<FileStamp> WatchedFile::changed() const {
+    if (path.empty()) return std::nullopt;
+    FileStamp now = stamp_file(path);
+    if (now == stamp) return std::nullopt;
+    return now;
+}
+
 }  // namespace kvx

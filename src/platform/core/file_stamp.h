@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace kvx {
 
@@ -17,5 +19,19 @@ struct FileStamp {
 
 // The file's stamp now; a missing or unreadable one does not exist.
 FileStamp stamp_file(const std::string& path);
+
+// A file that a cache read, and its stamp then.
+struct WatchedFile {
+    std::string path;  // empty: no file is read
+    FileStamp stamp;
+
+    WatchedFile() = default;
+    // The file as it is now, just before it is read.
+    explicit WatchedFile(std::string file) : path(std::move(file)), stamp(stamp_file(path)) {}
+
+    // Its stamp now when that differs from the one it was read at; nothing when it has not
+    // changed or there is no file.
+    std::optional<FileStamp> changed() const;
+};
 
 }  // namespace kvx

@@ -107,11 +107,10 @@ unsigned TextureCache::get(const std::string& name, Log& log) {
     if (!plain_asset_name(name)) {
         log.warning("texture name is not a plain file name: " + name);
     } else {
-        entry.path = folder_ + "/" + (ends_with(name, ".png") ? name : name + ".png");
-        entry.stamp = stamp_file(entry.path);
-        const TexturePicture picture = read_texture_picture(entry.path);
+        entry.file = WatchedFile(folder_ + "/" + (ends_with(name, ".png") ? name : name + ".png"));
+        const TexturePicture picture = read_texture_picture(entry.file.path);
         if (picture.fault != FileFault::none && picture.fault != FileFault::missing)
-            log.warning("texture " + entry.path + " " + picture.problem);
+            log.warning("texture " + entry.file.path + " " + picture.problem);
         else if (!picture.problem.empty())
             log.warning("texture not found: " + name);
         else
@@ -125,21 +124,20 @@ unsigned TextureCache::get(const std::string& name, Log& log) {
 std::vector<std::string> TextureCache::reload_changed() {
     std::vector<std::string> problems;
     for (auto& [name, entry] : loaded_) {
-        if (entry.path.empty()) continue;
-        const FileStamp now = stamp_file(entry.path);
-        if (now == entry.stamp) continue;
-        const TexturePicture picture = read_texture_picture(entry.path);
+        const std::optional<FileStamp> now = entry.file.changed();
+        if (!now) continue;
+        const TexturePicture picture = read_texture_picture(entry.file.path);
         if (!picture.problem.empty()) {
             // A picture that was missing and still is has nothing to keep or to say.
             if (entry.id || picture.fault != FileFault::missing)
-                problems.push_back(entry.path + ": " + picture.problem);
+                problems.push_back(entry.file.path + ": " + picture.problem);
             continue;
         }
         if (entry.id)
             upload(entry.id, picture.width, picture.height, picture.rgba.data(), true);
         else
             entry.id = make_texture(picture.width, picture.height, picture.rgba.data(), true);
-        entry.stamp = now;
+        entry.file.stamp = *now;
     }
     std::sort(problems.begin(), problems.end());
     return problems;

@@ -33,8 +33,7 @@ public:
 private:
     struct Entry {
         unsigned id = 0;   // 0: missing, white is used
-        std::string path;  // empty: a name that is not looked for
-        FileStamp stamp;   // the file when it was last read
+        WatchedFile file;  // no path: a name that is not looked for
     };
 
     std::string folder_;

@@ -68,8 +68,7 @@ struct UiRenderer::State {
     UiBatcher batch;
     UiSpriteCache sprites;
     std::unique_ptr<FontFace> faces[2];  // regular, bold
-    std::string font_paths[2];
-    FileStamp font_stamps[2];  // the files when they were last read
+    WatchedFile font_files[2];
     std::string font_error;
     bool font_warned = false;
     std::map<std::pair<bool, int>, AtlasEntry> atlases;
@@ -114,20 +113,20 @@ struct UiRenderer::State {
 
     // A font file read again when it changed: false with its line when it cannot be.
     bool reload_font(int i, bool& changed, std::vector<std::string>& problems) {
-        const FileStamp now = stamp_file(font_paths[i]);
-        if (now == font_stamps[i]) return true;
-        const FileBytes file = read_file_bytes(font_paths[i]);
+        const std::optional<FileStamp> now = font_files[i].changed();
+        if (!now) return true;
+        const FileBytes file = read_file_bytes(font_files[i].path);
         std::string why = file.reason;
         std::unique_ptr<FontFace> face =
             file.ok() ? FontFace::from_bytes({file.bytes.begin(), file.bytes.end()}, &why)
                       : nullptr;
         if (!face) {
             // A font that was missing and still is has nothing to keep or to say.
-            if (faces[i] || now.exists) problems.push_back(font_paths[i] + ": " + why);
+            if (faces[i] || now->exists) problems.push_back(font_files[i].path + ": " + why);
             return false;
         }
         faces[i] = std::move(face);
-        font_stamps[i] = now;
+        font_files[i].stamp = *now;
         changed = true;
         return true;
     }
@@ -559,9 +558,8 @@ bool UiRenderer::init(std::string* error) {
     const char* files[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     for (int i = 0; i < 2; ++i) {
         std::string why;
-        state->font_paths[i] = fonts_dir_ + "/" + files[i];
-        state->font_stamps[i] = stamp_file(state->font_paths[i]);
-        state->faces[i] = FontFace::load(state->font_paths[i], &why);
+        state->font_files[i] = WatchedFile(fonts_dir_ + "/" + files[i]);
+        state->faces[i] = FontFace::load(state->font_files[i].path, &why);
         if (!state->faces[i] && state->font_error.empty()) state->font_error = why;
     }
     state_ = std::move(state);

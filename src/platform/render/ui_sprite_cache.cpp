@@ -65,25 +65,23 @@ UiSpriteCache::Entry& UiSpriteCache::load(std::string_view name) {
         e.failure = "the name leaves the sprite folder";
         return e;
     }
-    e.path = dir_ + "/" + std::string(name) + ".png";
-    e.stamp = stamp_file(e.path);
-    read_sprite(e.path, e.sprite, e.failure);
+    e.file = WatchedFile(dir_ + "/" + std::string(name) + ".png");
+    read_sprite(e.file.path, e.sprite, e.failure);
     return e;
 }
 
 std::vector<std::string> UiSpriteCache::reload_changed() {
     std::vector<std::string> problems;
     for (auto& [name, e] : entries_) {
-        if (e.path.empty()) continue;
-        const FileStamp now = stamp_file(e.path);
-        if (now == e.stamp) continue;
+        const std::optional<FileStamp> now = e.file.changed();
+        if (!now) continue;
         std::string failure;
-        if (!read_sprite(e.path, e.sprite, failure)) {
+        if (!read_sprite(e.file.path, e.sprite, failure)) {
             // A picture that was missing and still is has nothing to keep or to say.
-            if (e.sprite || now.exists) problems.push_back(e.path + ": " + failure);
+            if (e.sprite || now->exists) problems.push_back(e.file.path + ": " + failure);
             continue;
         }
-        e.stamp = now;
+        e.file.stamp = *now;
         e.failure.clear();
         e.warned = false;
     }

@@ -51,8 +51,7 @@ private:
         Sprite sprite;
         bool warned = false;
         std::string failure;
-        std::string path;  // empty: a name that is not looked for
-        FileStamp stamp;   // the file when it was last read
+        WatchedFile file;  // no path: a name that is not looked for
     };
     Entry& load(std::string_view name);
 
