@@ -79,9 +79,20 @@ std::string first_error_since(const kvx::Log& log, size_t from) {
     return "the scene cannot be entered";
 }
 
+// The changed pictures, fonts and sounds read again: the problems of those that fail.
+std::vector<std::string> reload_caches(GameApp& app, const std::vector<CacheReload>& caches) {
+    std::vector<std::string> problems = app.audio_clips().reload_changed();
+    auto add = [&problems](std::vector<std::string> more) {
+        problems.insert(problems.end(), more.begin(), more.end());
+    };
+    add(app.active_sample_pool().reload_changed());
+    for (const CacheReload& cache : caches) add(cache());
+    return problems;
+}
+
 }  // namespace
 
-SceneReload reload_scene(GameApp& app) {
+SceneReload reload_scene(GameApp& app, const std::vector<CacheReload>& caches) {
     kvx::Engine& engine = app.engine();
     const int index = engine.active_scene_index();
     const std::string scene = engine.active_scene_name();
@@ -93,6 +104,13 @@ SceneReload reload_scene(GameApp& app) {
             engine.log().error(problem);
             return {false, problem};
         }
+    }
+    if (const std::vector<std::string> problems = reload_caches(app, caches); !problems.empty()) {
+        for (const std::string& problem : problems) engine.log().error(problem);
+        std::string line = problems.front();
+        if (problems.size() > 1)
+            line += " (and " + std::to_string(problems.size() - 1) + " more in the log)";
+        return {false, line};
     }
     // The loader prepares first (reads and checks the level file) and replaces nothing if that
     // fails.

@@ -57,6 +57,11 @@ public:
         scene_.draw(app.engine(), width, height);
         ui_.draw(app.engine(), app.gui(), width, height);
     }
+    // Their pictures and fonts for F5 to read again (needs the window's GL context current).
+    std::vector<CacheReload> caches() {
+        return {[this] { return scene_.reload_changed(); },
+                [this] { return ui_.reload_changed(); }};
+    }
 
 private:
     kvx::SceneRenderer scene_;
@@ -193,7 +198,8 @@ private:
     // F5: the scene again from its files (also between a script's commands); the outcome shows
     // along the bottom of the screen.
     void reload_scene() {
-        const SceneReload reload = kvx3::reload_scene(app_);
+        window_.make_current();
+        const SceneReload reload = kvx3::reload_scene(app_, drawing_.caches());
         overlay_.set_reload_line(reload.line, !reload.started);
     }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "game_app.h"
+#include "platform/audio/audio_source.h"
 #include "platform/ui/text.h"
 #include "scene_reload.h"
 #include "store/temp_dir.h"
@@ -126,6 +127,50 @@ TEST_F(SceneReloadTest, AnEditedStringShowsInTheRebuiltScene) {
     title = find("Popup_EndLab_Title");
     ASSERT_TRUE(title && title->get<kvx::Text>());
     EXPECT_EQ(title->get<kvx::Text>()->text, "Well done!");
+}
+
+// The scene's first sound source that plays a clip from a file (null when it has none).
+kvx::AudioSource* sounding_source(kvx::Engine& engine) {
+    for (const auto& object : engine.objects())
+        if (auto* source = object->get<kvx::AudioSource>(); source && source->clip.audible())
+            return source;
+    return nullptr;
+}
+
+TEST_F(SceneReloadTest, AnEditedSoundPlaysInTheRebuiltSceneAndABrokenOneKeepsTheScene) {
+    kvx::AudioSource* source = sounding_source(app_->engine());
+    ASSERT_NE(source, nullptr);
+    const std::string name = source->clip.name();
+    const double length = source->clip.length();
+    const char* kind = fs::exists(tree() / "music" / name) ? "music" : "sounds";
+    const fs::path file = test_support::own_file(tree(), kind, name);
+    ASSERT_FALSE(file.empty()) << name;
+    // Another sound of another length in its place.
+    const std::string other = kvx::test::read_file(kvx::AssetRoot().dir("sounds") + "/plop.wav");
+    kvx::test::write_file(file.string(), other);
+    ASSERT_TRUE(kvx3::reload_scene(*app_).started);
+    settle();
+    source = sounding_source(app_->engine());
+    ASSERT_TRUE(source && source->clip.name() == name);
+    EXPECT_NE(source->clip.length(), length);
+    EXPECT_DOUBLE_EQ(source->clip.length(), app_->audio_clips().get("plop.wav").length());
+    const double edited = source->clip.length();
+
+    // Broken, and a picture of the renderers too: nothing is rebuilt, the first line shows.
+    kvx::test::write_file(file.string(), "not a sound");
+    const kvx::Ref<kvx::Object> coin = app_->engine().ref(*find("Coin_1"));
+    const kvx3::SceneReload reload = kvx3::reload_scene(
+        *app_, {[] { return std::vector<std::string>{"wall.png: not a picture"}; }});
+    EXPECT_FALSE(reload.started);
+    EXPECT_EQ(reload.line,
+              file.string() + ": neither a WAV nor an Ogg Vorbis file (and 1 more in the log)");
+    EXPECT_TRUE(app_->engine().log().contains("wall.png: not a picture"));
+    app_->frames(10);
+    EXPECT_TRUE(coin) << "the running scene was replaced";
+    EXPECT_DOUBLE_EQ(app_->audio_clips().get(name).length(), edited);
+    EXPECT_EQ(kvx::test::read_file(kvx::AssetRoot().dir(kind) + "/" + name).find("not a sound"),
+              std::string::npos)
+        << "the built-in file was written";
 }
 
 TEST_F(SceneReloadTest, NoReloadWhileAnotherSceneIsLoading) {

@@ -189,3 +189,56 @@ TEST_F(AudioClipLibraryTest, MissingBrokenOrEscapingNamesWarnOnceAndAreSilent) {
     }
     for (const auto& line : log.lines()) EXPECT_EQ(line.level, kvx::Log::Level::Warning);
 }
+
+namespace {
+
+std::string file_bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+}  // namespace
+
+// F5: a clip's file edited since it was read is read again, and the clip asked for from then on
+// is the new one; a replacement that does not decode is refused with its line, and the old clip
+// stays.
+TEST_F(AudioClipLibraryTest, ChangedFilesAreReadAgainAndBrokenOnesKeepTheOldClip) {
+    const std::string plop = file_bytes(kvx::default_sounds_dir() + "plop.wav");
+    const std::string tick = file_bytes(kvx::default_music_dir() + "button_tick.wav");
+    std::string damaged = file_bytes(kvx::default_music_dir() + "menu_music.ogg");
+    for (size_t i = 100; i < 4000; ++i) damaged[i] = 'x';  // a header that reads, a body that not
+    ASSERT_NE(plop.size(), tick.size());
+    write("fx.wav", plop);
+    kvx::Log log;
+    kvx::AudioClipLibrary library(&log, {dir()});
+    const kvx::AudioClip before = library.get("fx.wav");
+    const double plop_length = before.length();
+    EXPECT_FALSE(library.get("later.wav").audible());
+
+    // Unchanged: nothing is read, the same clip is given.
+    EXPECT_TRUE(library.reload_changed().empty());
+    EXPECT_TRUE(library.get("fx.wav") == before);
+
+    write("fx.wav", tick);
+    write("later.wav", plop);  // a clip that was missing has its file now
+    EXPECT_TRUE(library.reload_changed().empty());
+    const kvx::AudioClip edited = library.get("fx.wav");
+    EXPECT_FALSE(edited == before);
+    EXPECT_NE(edited.length(), plop_length);
+    EXPECT_EQ(before.length(), plop_length) << "a clip given out keeps its samples";
+    EXPECT_DOUBLE_EQ(library.get("later.wav").length(), plop_length);
+
+    const std::string path = (dir_ / "fx.wav").string();
+    for (const std::string& bad : {std::string("OggS definitely not vorbis"), damaged}) {
+        write("fx.wav", bad);
+        for (int f5 = 0; f5 < 2; ++f5) {  // still broken at the next F5: said again
+            const std::vector<std::string> problems = library.reload_changed();
+            ASSERT_EQ(problems.size(), 1u);
+            EXPECT_TRUE(problems[0].starts_with(path + ": ")) << problems[0];
+            EXPECT_TRUE(library.get("fx.wav") == edited);
+        }
+    }
+    std::filesystem::remove(dir_ / "fx.wav");
+    EXPECT_EQ(library.reload_changed(), std::vector<std::string>{path + ": not found"});
+    EXPECT_TRUE(library.get("fx.wav") == edited);
+}

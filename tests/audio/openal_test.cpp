@@ -1,9 +1,14 @@
 // The OpenAL path on openal-soft's null output (no sound card needed): the effects pool, the
 // mirror of the scene's sources, and falling back to silence when there is no device.
+#include <AL/al.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "game_app.h"
 #include "platform/audio/audio_source.h"
@@ -213,4 +218,65 @@ TEST_F(OpenAlTest, WithoutAListenerNothingIsHeard) {
     output.update(engine);
     EXPECT_TRUE(output.voices().empty());
     EXPECT_TRUE(source.is_playing()) << "the source's own state goes on";
+}
+
+namespace {
+
+// The byte size of the samples the one playing source of the pool sounds (0: none plays).
+int playing_bytes() {
+    int bytes = 0, playing = 0;
+    for (ALuint s = 1; s < 256; ++s) {
+        if (!alIsSource(s)) continue;
+        ALint state = 0, buffer = 0;
+        alGetSourcei(s, AL_SOURCE_STATE, &state);
+        if (state != AL_PLAYING) continue;
+        alGetSourcei(s, AL_BUFFER, &buffer);
+        ALint size = 0;
+        alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
+        bytes = size;
+        ++playing;
+    }
+    return playing == 1 ? bytes : 0;
+}
+
+}  // namespace
+
+// F5: an effect whose file changed plays its new samples under the same handle; an unchanged one
+// is left sounding, a broken replacement is refused with its line and the old samples stay.
+TEST_F(OpenAlTest, PoolReadsChangedFilesAgainUnderTheSameHandle) {
+    const auto dir =
+        std::filesystem::temp_directory_path() / ("kvx3_pool_reload_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto copy = [&](const std::string& from) {
+        std::filesystem::copy_file(kvx::default_sounds_dir() + from, dir / "fx.wav",
+                                   std::filesystem::copy_options::overwrite_existing);
+    };
+    copy("plop.wav");
+    kvx::OpenAlSamplePool pool(*device, &log, dir.string());
+    pool.make_pool(4);
+    const int fx = pool.load("fx.wav", false);
+    int stream = pool.play(fx, 1.0f, -1.0f, 1, -1, 1.0f);
+    const int plop_bytes = playing_bytes();
+    ASSERT_GT(plop_bytes, 0);
+
+    EXPECT_TRUE(pool.reload_changed().empty());
+    EXPECT_TRUE(pool.is_live(stream)) << "an unchanged file was read again";
+
+    copy("pickup.wav");
+    EXPECT_TRUE(pool.reload_changed().empty());
+    EXPECT_FALSE(pool.is_live(stream)) << "the old samples went on sounding";
+    stream = pool.play(fx, 1.0f, -1.0f, 1, -1, 1.0f);
+    const int pickup_bytes = playing_bytes();
+    EXPECT_GT(pickup_bytes, 0);
+    EXPECT_NE(pickup_bytes, plop_bytes);
+
+    std::ofstream(dir / "fx.wav", std::ios::binary | std::ios::trunc) << "RIFF....WAVE broken";
+    EXPECT_EQ(pool.reload_changed().size(), 1u);
+    EXPECT_TRUE(pool.is_live(stream));
+    EXPECT_EQ(playing_bytes(), pickup_bytes);
+    const std::vector<std::string> again = pool.reload_changed();
+    ASSERT_EQ(again.size(), 1u);
+    EXPECT_TRUE(again[0].starts_with((dir / "fx.wav").string() + ": ")) << again[0];
+    pool.release_pool();
+    std::filesystem::remove_all(dir);
 }

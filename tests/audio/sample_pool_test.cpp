@@ -1,6 +1,9 @@
 // The silent sample pool: pool lifetime, handles, live streams, the journal, missing files.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -200,6 +203,35 @@ TEST_F(SilentPoolTest, JournalKeepsTheLatestCalls) {
     EXPECT_EQ(pool.take_new_plays().size(), 3u);
     pool.clear_journal();
     EXPECT_TRUE(pool.journal().empty());
+}
+
+}  // namespace
+
+namespace {
+
+// F5 without a sound device: a changed effect that would not decode gives its line, one that
+// has its file since plays.
+TEST(SilentPoolReload, ChangedFilesAreCheckedAndFoundOnesPlay) {
+    const auto dir = std::filesystem::temp_directory_path() /
+                     ("kvx3_silent_reload_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    Log log;
+    SilentSamplePool pool(&log, dir.string() + "/");
+    pool.make_pool(4);
+    const int later = pool.load("later.wav", false);
+    EXPECT_EQ(pool.play(later, 1.0f, -1.0f, 1, 0, 1.0f), 0);
+    EXPECT_TRUE(pool.reload_changed().empty()) << "missing before and now: nothing to say";
+
+    std::filesystem::copy_file(default_sounds_dir() + "plop.wav", dir / "later.wav");
+    EXPECT_TRUE(pool.reload_changed().empty());
+    EXPECT_GT(pool.play(later, 1.0f, -1.0f, 1, 0, 1.0f), 0);
+
+    std::ofstream(dir / "later.wav", std::ios::binary | std::ios::trunc) << "broken";
+    EXPECT_EQ(pool.reload_changed(),
+              std::vector<std::string>{(dir / "later.wav").string() +
+                                       ": neither a WAV nor an Ogg Vorbis file"});
+    EXPECT_GT(pool.play(later, 1.0f, -1.0f, 1, 0, 1.0f), 0) << "what played before still plays";
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -33,6 +33,37 @@ inline bool make_asset_tree(const std::filesystem::path& folder) {
     return true;
 }
 
+// Makes `kind/name` of the tree a file of its own that a test may write over, leaving the built-in
+// one alone: a linked folder becomes a folder of links to the built-in files, and that one link a
+// copy. Its path; empty when it cannot be made.
+inline std::filesystem::path own_file(const std::filesystem::path& tree, std::string_view kind,
+                                      const std::string& name) {
+    namespace fs = std::filesystem;
+    const fs::path folder = tree / kind;
+    std::error_code ec;
+    if (fs::is_symlink(folder, ec)) {
+        const fs::path from = fs::read_symlink(folder, ec);
+        fs::remove(folder, ec);
+        fs::create_directory(folder, ec);
+        for (auto it = fs::recursive_directory_iterator(from, ec);
+             !ec && it != fs::recursive_directory_iterator(); it.increment(ec)) {
+            const fs::path to = folder / fs::relative(it->path(), from, ec);
+            if (it->is_directory())
+                fs::create_directories(to, ec);
+            else
+                fs::create_symlink(it->path(), to, ec);
+        }
+        if (ec) return {};
+    }
+    const fs::path file = folder / name;
+    if (fs::is_symlink(file, ec)) {
+        const fs::path from = fs::read_symlink(file, ec);
+        fs::remove(file, ec);
+        fs::copy_file(from, file, ec);
+    }
+    return ec || !fs::is_regular_file(file) || fs::is_symlink(file) ? fs::path() : file;
+}
+
 // Replaces the first `from` in the file with `to`; false when the file does not hold it.
 inline bool edit_file(const std::filesystem::path& path, std::string_view from,
                       std::string_view to) {

@@ -266,6 +266,11 @@ std::shared_ptr<const ClipData> ClipFile::data(Log* log, std::string_view name) 
     return data_;
 }
 
+std::string ClipFile::failure() const {
+    std::lock_guard lock(mutex_);
+    return failure_;
+}
+
 std::string default_music_dir() {
     return AssetRoot().dir("music") + "/";
 }
@@ -285,7 +290,7 @@ AudioClipLibrary::~AudioClipLibrary() {
 
 size_t AudioClipLibrary::decoded() const {
     size_t n = 0;
-    for (const auto& [name, clip] : clips_) n += clip.decoded() ? 1 : 0;
+    for (const auto& [name, held] : clips_) n += held.clip.decoded() ? 1 : 0;
     return n;
 }
 
@@ -327,45 +332,66 @@ void AudioClipLibrary::work() {
     }
 }
 
-AudioClip AudioClipLibrary::get(std::string_view name) {
-    if (auto it = clips_.find(name); it != clips_.end()) return it->second;
-    std::string reason = "not found";
-    std::shared_ptr<ClipFile> file;
+std::string AudioClipLibrary::find(std::string_view name, std::string& reason) const {
+    reason = "not found";
     // A name without an extension may be either kind of file.
     std::vector<std::string> candidates{std::string(name)};
     if (std::filesystem::path(std::string(name)).extension().empty())
         candidates = {std::string(name) + ".ogg", std::string(name) + ".wav"};
     for (const std::string& folder : folders_) {
-        std::optional<std::string> path;
-        bool escapes = false;
         for (const std::string& candidate : candidates) {
             auto p = resolve_sample_path(folder, candidate);
             if (!p) {
-                escapes = true;
-                break;
+                reason = "not a name inside the sound folders";
+                return {};
             }
             std::error_code ec;
-            if (std::filesystem::is_regular_file(*p, ec)) {
-                path = std::move(p);
-                break;
-            }
+            if (std::filesystem::is_regular_file(*p, ec)) return *p;
         }
-        if (escapes) {
-            reason = "not a name inside the sound folders";
-            break;
-        }
-        if (!path) continue;
-        std::string why;
-        file = ClipFile::open(*path, &why);
-        if (!file) reason = why;
-        break;
     }
+    return {};
+}
+
+AudioClip AudioClipLibrary::get(std::string_view name) {
+    if (auto it = clips_.find(name); it != clips_.end()) return it->second.clip;
+    std::string reason;
+    Held held;
+    held.file = WatchedFile(find(name, reason));
+    std::shared_ptr<ClipFile> file;
+    if (!held.file.path.empty()) file = ClipFile::open(held.file.path, &reason);
     if (!file && log_) log_->warning("Audio clip " + std::string(name) + " is silent: " + reason);
     if (file && !file->decoded()) fresh_.push_back(file);
-    AudioClip clip = file ? AudioClip(std::string(name), std::move(file), log_)
-                          : AudioClip(std::string(name), nullptr);
-    clips_.emplace(std::string(name), clip);
+    held.clip = file ? AudioClip(std::string(name), std::move(file), log_)
+                     : AudioClip(std::string(name), nullptr);
+    AudioClip clip = held.clip;
+    clips_.emplace(std::string(name), std::move(held));
     return clip;
+}
+
+std::vector<std::string> AudioClipLibrary::reload_changed() {
+    std::vector<std::string> problems;
+    for (auto& [name, held] : clips_) {
+        std::string reason;
+        const std::string path = find(name, reason);
+        if (path.empty()) {
+            // A clip that was missing and still is has nothing to keep or to say.
+            if (!held.file.path.empty()) problems.push_back(held.file.path + ": " + reason);
+            continue;
+        }
+        if (path == held.file.path && !held.file.changed()) continue;
+        WatchedFile now(path);
+        std::shared_ptr<ClipFile> file = ClipFile::open(path, &reason);
+        if (file && !file->decode()) {
+            reason = file->failure();
+            file.reset();
+        }
+        if (!file) {
+            problems.push_back(path + ": " + reason);
+            continue;
+        }
+        held = {AudioClip(name, std::move(file), log_), std::move(now)};
+    }
+    return problems;
 }
 
 }  // namespace kvx

@@ -13,6 +13,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/core/file_stamp.h"
+
 namespace kvx {
 
 class Log;
@@ -50,6 +52,8 @@ public:
     // The samples (decoded here if need be); nothing when they cannot be decoded, which the
     // main thread reports once as the clip's warning line through `log`.
     std::shared_ptr<const ClipData> data(Log* log, std::string_view name);
+    // Why decode() failed (empty while it has not).
+    std::string failure() const;
 
 private:
     ClipFile(std::vector<unsigned char> bytes, size_t frames, int sample_rate);
@@ -132,12 +136,25 @@ public:
     // Waits until the worker has nothing left (tests, benchmarks).
     void finish_decoding();
 
+    // Reads again the clips whose files changed since they were read (size or time), and the
+    // ones not found before that have a file now; a later get() gives the new clip, while the
+    // copies already given out keep the old samples. Each is decoded before it replaces
+    // anything: one that is gone or does not decode keeps its previous clip and gives its line
+    // ("PATH: problem"), and is tried again at the next call.
+    std::vector<std::string> reload_changed();
+
 private:
+    struct Held {
+        AudioClip clip;
+        WatchedFile file;  // no path: not found
+    };
+    // Where a name's file is: its path, or empty with the reason.
+    std::string find(std::string_view name, std::string& reason) const;
     void work();
 
     Log* log_;
     std::vector<std::string> folders_;
-    std::map<std::string, AudioClip, std::less<>> clips_;
+    std::map<std::string, Held, std::less<>> clips_;
     std::vector<std::shared_ptr<ClipFile>> fresh_;  // given out, not yet handed to the worker
 
     std::mutex queue_mutex_;

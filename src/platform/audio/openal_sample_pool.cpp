@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include "platform/audio/audio_clip.h"
@@ -55,6 +56,7 @@ SamplePool::Loaded OpenAlSamplePool::do_load(std::string_view file_name, bool fr
     File file;
     const std::string& folder = from_data_folder ? data_dir_ : sounds_dir_;
     if (auto path = folder.empty() ? std::nullopt : resolve_sample_path(folder, file_name)) {
+        file.watched = WatchedFile(*path);
         std::string why;
         if (auto data = decode_audio_file(*path, &why)) {
             file.buffer = device_.make_buffer(*data);
@@ -63,6 +65,35 @@ SamplePool::Loaded OpenAlSamplePool::do_load(std::string_view file_name, bool fr
     const int handle = next_file_++;
     files_.emplace(handle, file);
     return {handle, file.buffer != 0};
+}
+
+std::vector<std::string> OpenAlSamplePool::reload_changed() {
+    std::vector<std::string> problems;
+    for (auto& [handle, file] : files_) {
+        const std::optional<FileStamp> now = file.watched.changed();
+        if (!now) continue;
+        std::string why = "not found";
+        const std::optional<ClipData> data =
+            now->exists ? decode_audio_file(file.watched.path, &why) : std::nullopt;
+        const unsigned buffer = data ? device_.make_buffer(*data) : 0;
+        if (!buffer) {
+            // A sound that was missing and still is has nothing to keep or to say.
+            if (file.buffer || now->exists)
+                problems.push_back(file.watched.path + ": " +
+                                   (why.empty() ? "no sound in it" : why));
+            continue;
+        }
+        // The streams still sounding the old samples stop with them.
+        std::erase_if(streams_, [&, handle = handle](const Stream& s) {
+            if (s.file != handle) return false;
+            halt(s);
+            return true;
+        });
+        OpenAlDevice::delete_buffer(file.buffer);
+        file.buffer = buffer;
+        file.watched.stamp = *now;
+    }
+    return problems;
 }
 
 void OpenAlSamplePool::forget_finished() {

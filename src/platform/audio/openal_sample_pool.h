@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/audio/sample_pool.h"
+#include "platform/core/file_stamp.h"
 
 namespace kvx {
 
@@ -28,6 +29,8 @@ public:
     // Pauses every stream (the application lost focus) or resumes the paused ones.
     void pause_all(bool paused);
 
+    std::vector<std::string> reload_changed() override;
+
 protected:
     void do_make_pool(int max_streams) override;
     Loaded do_load(std::string_view file_name, bool from_data_folder) override;
@@ -40,6 +43,7 @@ protected:
 private:
     struct File {
         unsigned buffer = 0;  // 0: missing or undecodable, plays nothing
+        WatchedFile watched;  // no path: a name that is not looked for
     };
     struct Stream {
         int handle = 0;

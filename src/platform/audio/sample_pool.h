@@ -74,6 +74,12 @@ public:
     Log* log() const { return log_; }
     void set_log(Log* log) { log_ = log; }
 
+    // Reads again the loaded files that changed since they were read (size or time), under the
+    // same handles; one that is gone or does not decode keeps its previous sound and gives its
+    // line ("PATH: problem"). Not a call of the device's interface: the journal leaves it out.
+    // A pool that holds no samples has nothing to read.
+    virtual std::vector<std::string> reload_changed() { return {}; }
+
 protected:
     explicit SamplePool(Log* log) : log_(log) {}
 

@@ -5,6 +5,7 @@
 #include <system_error>
 #include <utility>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/core/asset_root.h"
 
 namespace kvx {
@@ -63,11 +64,31 @@ SamplePool::Loaded SilentSamplePool::do_load(std::string_view file_name, bool fr
     file.name = std::string(file_name);
     const std::string& folder = from_data_folder ? data_dir_ : sounds_dir_;
     if (!folder.empty())
-        if (auto path = resolve_sample_path(folder, file_name)) file.found = playable_file(*path);
+        if (auto path = resolve_sample_path(folder, file_name)) {
+            file.watched = WatchedFile(*path);
+            file.found = playable_file(file.watched.path);
+        }
     const int handle = next_file_++;
     const bool found = file.found;
     files_.emplace(handle, std::move(file));
     return {handle, found};
+}
+
+std::vector<std::string> SilentSamplePool::reload_changed() {
+    std::vector<std::string> problems;
+    for (auto& [handle, file] : files_) {
+        const std::optional<FileStamp> now = file.watched.changed();
+        if (!now) continue;
+        std::string why = "not found";
+        if (!now->exists || !decode_audio_file(file.watched.path, &why)) {
+            // A sound that was missing and still is has nothing to say.
+            if (file.found || now->exists) problems.push_back(file.watched.path + ": " + why);
+            continue;
+        }
+        file.found = true;
+        file.watched.stamp = *now;
+    }
+    return problems;
 }
 
 int SilentSamplePool::do_play(int file, float /*left*/, float /*right*/, int priority, int /*loop*/,

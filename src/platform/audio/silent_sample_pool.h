@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/audio/sample_pool.h"
+#include "platform/core/file_stamp.h"
 
 namespace kvx {
 
@@ -35,6 +36,10 @@ public:
     // Live streams, oldest first.
     std::vector<int> live_streams() const;
 
+    // Nothing is held to read again, but a changed file is decoded as a real pool would, so that
+    // one that would not play gives its line; a file found since can be played from now on.
+    std::vector<std::string> reload_changed() override;
+
 protected:
     void do_make_pool(int max_streams) override;
     Loaded do_load(std::string_view file_name, bool from_data_folder) override;
@@ -48,6 +53,7 @@ private:
     struct File {
         std::string name;
         bool found = false;
+        WatchedFile watched;  // no path: a name that is not looked for
     };
     struct Stream {
         int handle = 0;

@@ -18,4 +18,11 @@ inline unsigned char* decode_picture(const std::string& bytes, int& w, int& h, i
                                  static_cast<int>(bytes.size()), &w, &h, &channels, 4);
 }
 
+// Why the last decode_picture() gave nothing, to put after the file's path.
+inline std::string picture_failure() {
+    const char* why = stbi_failure_reason();
+    return std::string("not a picture that can be read") +
+           (why ? std::string(" (") + why + ")" : "");
+}
+
 }  // namespace kvx

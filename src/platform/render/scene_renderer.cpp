@@ -288,6 +288,10 @@ struct SceneRenderer::State {
 SceneRenderer::SceneRenderer(std::string textures_dir) : textures_dir_(std::move(textures_dir)) {}
 SceneRenderer::~SceneRenderer() = default;
 
+std::vector<std::string> SceneRenderer::reload_changed() {
+    return state_ ? state_->textures.reload_changed() : std::vector<std::string>{};
+}
+
 bool SceneRenderer::init(std::string* error) {
     state_.reset();
     auto s = std::make_unique<State>(textures_dir_);

@@ -55,6 +55,10 @@ public:
     };
     const Stats& stats() const { return stats_; }
 
+    // Reads again the textures whose files changed since they were read; one that is gone or
+    // does not decode keeps its previous picture and gives its line ("PATH: problem").
+    std::vector<std::string> reload_changed();
+
 private:
     struct State;
     struct Frame;

@@ -2,6 +2,9 @@
 
 #include <string>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/core/file_stamp.h"
 
 namespace kvx {
 
@@ -22,10 +25,20 @@ public:
     unsigned get(const std::string& name, Log& log);
     void clear();
 
+    // Reads again the pictures whose files changed since they were read (size or time), into
+    // the same textures; one that is gone or does not decode keeps its previous picture and
+    // gives its line ("PATH: problem"), and is tried again at the next call.
+    std::vector<std::string> reload_changed();
+
 private:
+    struct Entry {
+        unsigned id = 0;   // 0: missing, white is used
+        WatchedFile file;  // no path: a name that is not looked for
+    };
+
     std::string folder_;
     unsigned white_ = 0;
-    std::unordered_map<std::string, unsigned> loaded_;  // 0: missing, white is used
+    std::unordered_map<std::string, Entry> loaded_;
 };
 
 // Whether a texture name is a plain name inside the folder (no separators, no "..").

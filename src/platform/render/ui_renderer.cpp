@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "platform/core/engine.h"
+#include "platform/core/file_read.h"
+#include "platform/core/file_stamp.h"
 #include "platform/render/textures.h"
 #include "platform/render/ui_batcher.h"
 #include "platform/render/ui_font_atlas.h"
@@ -66,6 +68,7 @@ struct UiRenderer::State {
     UiBatcher batch;
     UiSpriteCache sprites;
     std::unique_ptr<FontFace> faces[2];  // regular, bold
+    WatchedFile font_files[2];
     std::string font_error;
     bool font_warned = false;
     std::map<std::pair<bool, int>, AtlasEntry> atlases;
@@ -94,10 +97,38 @@ struct UiRenderer::State {
     std::unordered_map<const GuiPicture*, PictureEntry> pictures;
 
     ~State() {
-        for (auto& [key, e] : atlases)
-            if (e.texture) glDeleteTextures(1, &e.texture);
+        drop_atlases();
         for (auto& [key, e] : pictures)
             if (e.texture) glDeleteTextures(1, &e.texture);
+    }
+
+    void drop_atlases() {
+        for (auto& [key, e] : atlases) {
+            if (!e.texture) continue;
+            batch.forget_texture(e.texture);
+            glDeleteTextures(1, &e.texture);
+        }
+        atlases.clear();
+    }
+
+    // A font file read again when it changed: false with its line when it cannot be.
+    bool reload_font(int i, bool& changed, std::vector<std::string>& problems) {
+        const std::optional<FileStamp> now = font_files[i].changed();
+        if (!now) return true;
+        const FileBytes file = read_file_bytes(font_files[i].path);
+        std::string why = file.reason;
+        std::unique_ptr<FontFace> face =
+            file.ok() ? FontFace::from_bytes({file.bytes.begin(), file.bytes.end()}, &why)
+                      : nullptr;
+        if (!face) {
+            // A font that was missing and still is has nothing to keep or to say.
+            if (faces[i] || now->exists) problems.push_back(font_files[i].path + ": " + why);
+            return false;
+        }
+        faces[i] = std::move(face);
+        font_files[i].stamp = *now;
+        changed = true;
+        return true;
     }
 
     UiSpriteCache::Sprite picture(const std::shared_ptr<const GuiPicture>& p) {
@@ -527,7 +558,8 @@ bool UiRenderer::init(std::string* error) {
     const char* files[2] = {"DejaVuSans.ttf", "DejaVuSans-Bold.ttf"};
     for (int i = 0; i < 2; ++i) {
         std::string why;
-        state->faces[i] = FontFace::load(fonts_dir_ + "/" + files[i], &why);
+        state->font_files[i] = WatchedFile(fonts_dir_ + "/" + files[i]);
+        state->faces[i] = FontFace::load(state->font_files[i].path, &why);
         if (!state->faces[i] && state->font_error.empty()) state->font_error = why;
     }
     state_ = std::move(state);
@@ -538,6 +570,19 @@ const FontAtlas* UiRenderer::atlas(bool bold, int pixel_size) {
     if (!state_) return nullptr;
     State::AtlasEntry* e = state_->atlas_entry(bold, pixel_size);
     return e ? e->atlas.get() : nullptr;
+}
+
+std::vector<std::string> UiRenderer::reload_changed() {
+    if (!state_) return {};
+    State& s = *state_;
+    std::vector<std::string> problems = s.sprites.reload_changed();
+    bool changed = false;
+    for (int i = 0; i < 2; ++i) s.reload_font(i, changed, problems);
+    if (changed) {
+        s.drop_atlases();
+        s.font_warned = false;
+    }
+    return problems;
 }
 
 int UiRenderer::last_draw_calls() const {

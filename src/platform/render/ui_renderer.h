@@ -2,6 +2,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace kvx {
 
@@ -53,6 +54,11 @@ public:
     const FontAtlas* atlas(bool bold, int pixel_size);
     // GL draw calls of the last draw().
     int last_draw_calls() const;
+
+    // Reads again the sprites and the two fonts whose files changed since they were read; one
+    // that is gone or does not decode keeps its previous version and gives its line ("PATH:
+    // problem"). Changed fonts bake their atlases anew.
+    std::vector<std::string> reload_changed();
 
 private:
     struct State;

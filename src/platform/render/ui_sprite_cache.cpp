@@ -3,6 +3,8 @@
 #include <GLES3/gl3.h>
 #include <stb_image.h>
 
+#include <algorithm>
+
 #include "platform/core/file_read.h"
 #include "platform/core/log.h"
 #include "platform/render/picture_decode.h"
@@ -31,6 +33,30 @@ bool UiSpriteCache::safe_name(std::string_view name) {
     return true;
 }
 
+namespace {
+
+// The picture at `path` into `texture` (made when 0); false with the reason when it cannot be.
+bool read_sprite(const std::string& path, UiSpriteCache::Sprite& sprite, std::string& failure) {
+    int w = 0, h = 0, n = 0;
+    const FileBytes file = read_file_bytes(path, max_picture_bytes);
+    unsigned char* pixels = file.ok() ? decode_picture(file.bytes, w, h, n) : nullptr;
+    if (!pixels) {
+        failure = !file.ok() ? file.reason : picture_failure();
+        return false;
+    }
+    GLuint tex = sprite.texture;
+    if (!tex) glGenTextures(1, &tex);
+    glBindTexture(GL_TEXTURE_2D, tex);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    set_linear_clamped_sampling();
+    stbi_image_free(pixels);
+    sprite = {tex, w, h};
+    return true;
+}
+
+}  // namespace
+
 UiSpriteCache::Entry& UiSpriteCache::load(std::string_view name) {
     auto it = entries_.find(std::string(name));
     if (it != entries_.end()) return it->second;
@@ -39,24 +65,28 @@ UiSpriteCache::Entry& UiSpriteCache::load(std::string_view name) {
         e.failure = "the name leaves the sprite folder";
         return e;
     }
-    const std::string path = dir_ + "/" + std::string(name) + ".png";
-    int w = 0, h = 0, n = 0;
-    const FileBytes file = read_file_bytes(path, max_picture_bytes);
-    unsigned char* pixels = file.ok() ? decode_picture(file.bytes, w, h, n) : nullptr;
-    if (!pixels) {
-        const char* why = stbi_failure_reason();
-        e.failure = !file.ok() ? file.reason : why ? why : "cannot read";
-        return e;
-    }
-    GLuint tex = 0;
-    glGenTextures(1, &tex);
-    glBindTexture(GL_TEXTURE_2D, tex);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-    set_linear_clamped_sampling();
-    stbi_image_free(pixels);
-    e.sprite = {tex, w, h};
+    e.file = WatchedFile(dir_ + "/" + std::string(name) + ".png");
+    read_sprite(e.file.path, e.sprite, e.failure);
     return e;
+}
+
+std::vector<std::string> UiSpriteCache::reload_changed() {
+    std::vector<std::string> problems;
+    for (auto& [name, e] : entries_) {
+        const std::optional<FileStamp> now = e.file.changed();
+        if (!now) continue;
+        std::string failure;
+        if (!read_sprite(e.file.path, e.sprite, failure)) {
+            // A picture that was missing and still is has nothing to keep or to say.
+            if (e.sprite || now->exists) problems.push_back(e.file.path + ": " + failure);
+            continue;
+        }
+        e.file.stamp = *now;
+        e.failure.clear();
+        e.warned = false;
+    }
+    std::sort(problems.begin(), problems.end());
+    return problems;
 }
 
 UiSpriteCache::Sprite UiSpriteCache::get(std::string_view name, Log& log) {

@@ -3,6 +3,9 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <vector>
+
+#include "platform/core/file_stamp.h"
 
 namespace kvx {
 
@@ -37,11 +40,18 @@ public:
     // backslashes, colons or control characters.
     static bool safe_name(std::string_view name);
 
+    // Reads again the pictures whose files changed since they were read (size or time), into
+    // the same textures; a name that was missing and now has its file is read too. One that is
+    // gone or does not decode keeps its previous picture and gives its line ("PATH: problem"),
+    // and is tried again at the next call.
+    std::vector<std::string> reload_changed();
+
 private:
     struct Entry {
         Sprite sprite;
         bool warned = false;
         std::string failure;
+        WatchedFile file;  // no path: a name that is not looked for
     };
     Entry& load(std::string_view name);
 
