@@ -2,8 +2,10 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/figure_file.h"
 #include "content/level_file.h"
@@ -19,22 +21,53 @@ class ParticleEmitter;
 // level (a level places many coins) and a file that fails logs its one line once.
 namespace content {
 
+// The level's measures a figure's units count in (metres where there is no maze).
+struct FigureMeasures {
+    float cell = 1.0f;
+    float wall = 1.0f;
+    float maze_width = 1.0f;  // along x
+    float maze_depth = 1.0f;  // along z
+};
+FigureMeasures figure_measures(const LevelFile& level);
+
+// How the game sets a figure at its place.
+struct FigurePlace {
+    uint32_t pick = 0;  // the cell's number: a varied shape's colour, the measures picked by cell
+    // Turns the figure's shapes to fit the maze (the start line across the way through).
+    std::optional<kvx::Quat> turn;
+};
+
+// Where a figure stands from its place, worked out for that place.
+struct FigureStanding {
+    float out = 0.0f;  // towards the wall the place picks
+    float up = 0.0f;
+    std::optional<kvx::Vec3> turn;  // its object's own, degrees
+};
+
 class LevelFigures {
 public:
-    LevelFigures(kvx::Engine& engine, LevelTheme theme) : e_(engine), theme_(theme) {}
+    LevelFigures(kvx::Engine& engine, LevelTheme theme, FigureMeasures measures = {})
+        : e_(engine), theme_(theme), measures_(measures) {}
 
-    // The figure's shapes and sparkles on `o`, in its file's order; `cell_pick` chooses a
-    // varied shape's colour among the variants.
+    const FigureFile& figure(std::string_view name);
+
+    // The figure's pieces on `o`, in its file's order; `cell_pick` chooses a varied shape's
+    // colour among the variants.
     void dress(kvx::Object& o, std::string_view name, uint32_t cell_pick = 0);
     // The same with the varied shapes in `varied`.
     void dress(kvx::Object& o, std::string_view name, const kvx::Vec4& varied);
+    void dress(kvx::Object& o, std::string_view name, const FigurePlace& place);
+    FigureStanding standing(std::string_view name, uint32_t pick = 0);
 
 private:
-    const FigureFile& figure(std::string_view name);
-    void dress(kvx::Object& o, const FigureFile& f, const kvx::Vec4* varied);
+    // cell, wall, then the file's measures for `pick`.
+    std::vector<float> units(const FigureFile& f, uint32_t pick) const;
+    void dress(kvx::Object& o, const FigureFile& f, const kvx::Vec4* varied,
+               const FigurePlace& place);
 
     kvx::Engine& e_;
     LevelTheme theme_;
+    FigureMeasures measures_;
     std::map<std::string, FigureFile, std::less<>> figures_;
 };
 
