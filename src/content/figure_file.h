@@ -13,8 +13,10 @@
 #include "platform/render/shape.h"
 
 // A small still figure as its file in assets/figures/ gives it (assets/figures/README.md has the
-// format): the solids it is made of, all on one object, and the sparkles around it. Its place
-// says where it stands and the colour of its varied shapes.
+// format): the solids it is made of, all on one object, the sparkles, light and particles with
+// them, its lengths maybe in the level's measures. Its place says where it stands (with what its
+// stand line asks), how it is turned to the maze, and the colour of its varied shapes; a
+// scatter line says how often the cells it is scattered over get one.
 namespace content {
 
 // A point light at the figure's object.

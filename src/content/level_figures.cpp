@@ -1,5 +1,6 @@
 #include "content/level_figures.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "content/level_parts.h"
@@ -110,7 +111,8 @@ void LevelFigures::dress(kvx::Object& o, const FigureFile& f, const kvx::Vec4* v
                 light.type = kvx::Light::Type::Point;
                 light.colour = p.light.colour;
                 light.intensity = p.light.intensity;
-                light.range = l.range ? l.range->value(u) : p.light.range;
+                // A length in measures may come out below nothing; a light reaches no less.
+                light.range = l.range ? std::max(0.0f, l.range->value(u)) : p.light.range;
                 continue;
             }
             case FigurePiece::Kind::Particles:
