@@ -1,10 +1,13 @@
-// Figure files: shape and sparkle lines made in file order, and the colours a varied shape may
-// take.
+// Figure files: shape, sparkle, light and particle lines made in file order, the colours a
+// varied shape may take, the file's measures, where and how often the figure stands, and the
+// whole figure's origin, mounts and clip.
 #include "content/figure_file.h"
 
 #include <algorithm>
 #include <array>
+#include <limits>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -27,21 +30,22 @@ constexpr std::array<std::pair<std::string_view, kvx::ShapeKind>, 6> kShapeNames
     {"plane", kvx::ShapeKind::Plane},
 }};
 
-constexpr std::array<DataParam, 14> kShape{{
-    {"size", Type::Vec3, true},
+constexpr std::array<DataParam, 15> kShape{{
+    {"size", Type::Text, true},
     {"colour", Type::Colour},
     {"varied", Type::YesNo},
-    {"at", Type::Vec3},
-    {"turn", Type::Vec3},
+    {"at", Type::Text},
+    {"turn", Type::Text},
     {"glow", Type::Number, false, {}, 0.0, 1.0},
     {"cemetery_glow", Type::Number, false, {}, 0.0, 1.0},
     {"texture", Type::Text},
-    {"tiling", Type::Vec2},
+    {"tiling", Type::Text},
     {"lit", Type::YesNo},
-    {"units", Type::Text},
-    {"at_units", Type::Text},
     {"additive", Type::YesNo},
     {"shadow", Type::YesNo},
+    {"cemetery_colour", Type::Colour},
+    {"turns", Type::YesNo},
+    {"from", Type::Text},
 }};
 constexpr std::array<DataParam, 1> kSparkle{{
     {"colour", Type::Colour, true},
@@ -51,11 +55,11 @@ constexpr std::array<DataParam, 1> kVariant{{
 }};
 constexpr std::array<DataParam, 4> kLight{{
     {"colour", Type::Colour, true},
-    {"range", Type::Number, true, {}, 0.0, 1000.0},
+    {"range", Type::Text, true},
     {"intensity", Type::Number, false, {}, 0.0, 100.0},
-    {"units", Type::Text},
+    {"at", Type::Text},
 }};
-constexpr std::array<DataParam, 11> kParticles{{
+constexpr std::array<DataParam, 12> kParticles{{
     {"burst", Type::Whole, false, {}, 0.0, kvx::ParticleEmitter::kMaxParticles},
     {"rate", Type::Number, false, {}, 0.0, kvx::ParticleEmitter::kMaxParticles},
     {"duration", Type::Number, false, {}, 0.0, 600.0},
@@ -67,10 +71,32 @@ constexpr std::array<DataParam, 11> kParticles{{
     {"size", Type::Number, false, {}, 0.0, 100.0},
     {"colour", Type::Colour},
     {"end_colour", Type::Colour},
+    {"on", Type::Choice, false, "figure|light"},
 }};
-constexpr std::array<DataParam, 2> kOrigin{{
-    {"at", Type::Vec3, true},
-    {"units", Type::Text},
+constexpr std::array<DataParam, 8> kMeasure{{
+    {"value", Type::Text},
+    {"steps", Type::Whole, false, {}, 1, 100000},
+    {"step", Type::Text},
+    {"per", Type::Number, false, {}, 0.001, 100000},
+    {"bits", Type::Whole, false, {}, 0, 31},
+    {"scale", Type::Text},
+    {"min", Type::Text},
+    {"max", Type::Text},
+}};
+constexpr std::array<DataParam, 3> kStand{{
+    {"out", Type::Text},
+    {"up", Type::Text},
+    {"turn", Type::Text},
+}};
+constexpr std::array<DataParam, 5> kScatter{{
+    {"one_in", Type::Whole, true, {}, 1, 1000000},
+    {"which", Type::Whole, false, {}, 0, 999999},
+    {"bits", Type::Whole, false, {}, 0, 31},
+    {"salt", Type::Whole, false, {}, 0, 4294967295.0},
+    {"cap", Type::Whole, false, {}, 0, 1000000},
+}};
+constexpr std::array<DataParam, 1> kOrigin{{
+    {"at", Type::Text, true},
 }};
 constexpr std::array<DataParam, 3> kMount{{
     {"at", Type::Vec3, true},
@@ -85,23 +111,19 @@ constexpr std::array<DataParam, 2> kKey{{
     {"time", Type::Number, true, {}, 0.0, 600.0},
     {"turn", Type::Vec3, true},
 }};
-constexpr std::array<DataKind, 9> kKinds{{
+constexpr std::array<DataKind, 12> kKinds{{
     {"shape", 1, 1, kShape, "shape"},
     {"sparkle", 0, 0, kSparkle},
     {"variant", 0, 0, kVariant},
     {"light", 0, 0, kLight},
     {"particles", 1, 1, kParticles, "look"},
+    {"measure", 1, 1, kMeasure, "name"},
+    {"stand", 0, 0, kStand},
+    {"scatter", 0, 0, kScatter},
     {"origin", 0, 0, kOrigin},
     {"mount", 0, 0, kMount},
     {"clip", 0, 0, kClip},
     {"key", 0, 0, kKey},
-}};
-
-constexpr std::array<std::pair<std::string_view, FigureUnit>, 4> kUnitNames{{
-    {"m", FigureUnit::Metre},
-    {"cell", FigureUnit::Cell},
-    {"wall", FigureUnit::Wall},
-    {"maze", FigureUnit::Maze},
 }};
 
 constexpr std::array<std::pair<std::string_view, kvx::ParticleEmitter::Look>, 5> kLookNames{{
@@ -119,84 +141,165 @@ constexpr std::array<std::pair<std::string_view, kvx::WrapMode>, 4> kWrapNames{{
     {"hold", kvx::WrapMode::ClampForever},
 }};
 
-template <typename T, size_t N>
-const T* named(const std::array<std::pair<std::string_view, T>, N>& names, std::string_view name) {
-    for (const auto& [n, value] : names)
-        if (n == name) return &value;
-    return nullptr;
-}
-
-// "cell" for every axis, or "m,wall,cell" one per axis.
-std::optional<FigureUnits> units_of(std::string_view text) {
-    std::vector<FigureUnit> read;
-    size_t start = 0;
-    while (true) {
-        const size_t comma = std::min(text.find(',', start), text.size());
-        const FigureUnit* u = named(kUnitNames, text.substr(start, comma - start));
-        if (!u || read.size() == 3) return std::nullopt;
-        read.push_back(*u);
-        if (comma == text.size()) break;
-        start = comma + 1;
-    }
-    if (read.size() == 1) return FigureUnits{read[0], read[0], read[0]};
-    if (read.size() != 3) return std::nullopt;
-    return FigureUnits{read[0], read[1], read[2]};
-}
-
-// The line's units, or its error.
-std::string read_units(const DataFile& file, const DataLine& line, FigureUnits& out,
-                       std::string_view key = "units") {
-    if (!line.has(key)) return {};
-    const std::optional<FigureUnits> units = units_of(line.text(key));
-    if (!units)
-        return file.error_at(
-            line, std::string(key) + " must be m, cell, wall or maze, or three of them x,y,z");
-    out = *units;
-    return {};
-}
-
 float number_of(const DataLine& line, std::string_view key) {
     return static_cast<float>(line.number(key));
 }
 
-// The lines besides shapes, sparkles and variants: lights and particles are pieces made in
-// order; the origin, the mounts and the clip belong to the whole figure.
-std::string fill_part(const DataFile& file, const DataLine& line, FigureFile& out) {
-    if (line.kind == "light" || line.kind == "particles") {
+// Reads the lengths of a line: the units a file knows grow with its measure lines.
+class Lengths {
+public:
+    explicit Lengths(const DataFile& file)
+        : file_(file), names_(kFigureUnits.begin(), kFigureUnits.end()) {}
+
+    // `key` as n lengths (1 to 3) into `out`; an error line when it is not.
+    std::string read(const DataLine& line, std::string_view key, int n, FigureLengths3& out) const {
+        const std::optional<FigureLengths3> read = parse_figure_lengths(line.text(key), n, names_);
+        if (read) {
+            out = *read;
+            return {};
+        }
+        const char* what = n == 3 ? "three lengths x,y,z" : n == 2 ? "two lengths x,y" : "a length";
+        return file_.error_at(line, std::string(key) + " must be " + what +
+                                        " (numbers, or like 0.5cell-0.15 in cell, wall, maze_width, "
+                                        "maze_depth or a measure above)");
+    }
+    std::string read(const DataLine& line, std::string_view key, FigureLength& out) const {
+        FigureLengths3 v;
+        std::string error = read(line, key, 1, v);
+        if (error.empty()) out = std::move(v[0]);
+        return error;
+    }
+    std::string read(const DataLine& line, std::string_view key,
+                     std::optional<FigureLength>& out) const {
+        if (!line.has(key)) return {};
+        out.emplace();
+        return read(line, key, *out);
+    }
+
+    std::string add_measure(const DataLine& line, FigureFile& out) {
+        FigureMeasure m;
+        m.name = line.word(0);
+        const bool word = !m.name.empty() && std::all_of(m.name.begin(), m.name.end(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_';
+        });
+        if (!word) return file_.error_at(line, "a measure's name is letters only");
+        if (std::find(names_.begin(), names_.end(), m.name) != names_.end())
+            return file_.error_at(line, "a measure '" + m.name + "' is already named");
+        std::optional<FigureLength> value, step;
+        for (std::string e :
+             {read(line, "value", value), read(line, "step", step), read(line, "scale", m.scale),
+              read(line, "min", m.min), read(line, "max", m.max)})
+            if (!e.empty()) return e;
+        if (value) m.value = std::move(*value);
+        if (step) m.step = std::move(*step);
+        m.steps = static_cast<int>(line.whole("steps", 0));
+        m.per = static_cast<float>(line.number("per", 1.0));
+        m.bits = static_cast<int>(line.whole("bits", 0));
+        names_.push_back(m.name);
+        out.measures.push_back(std::move(m));
+        return {};
+    }
+
+private:
+    const DataFile& file_;
+    std::vector<std::string> names_;
+};
+
+bool all_plain(const FigureLengths3& v, int n) {
+    for (int i = 0; i < n; ++i)
+        if (!v[static_cast<size_t>(i)].plain()) return false;
+    return true;
+}
+
+kvx::Vec3 plain_value(const FigureLengths3& v) {
+    return figure_value(v, {});
+}
+
+// A vector parameter: into `plain` when written in numbers, else kept as lengths.
+std::string vector_param(const Lengths& lengths, const DataLine& line, std::string_view key, int n,
+                         kvx::Vec3& plain, std::optional<FigureLengths3>& measured) {
+    if (!line.has(key)) return {};
+    FigureLengths3 v;
+    if (std::string e = lengths.read(line, key, n, v); !e.empty()) return e;
+    if (all_plain(v, n))
+        plain = plain_value(v);
+    else
+        measured = std::move(v);
+    return {};
+}
+
+// The lines besides shapes, sparkles and variants.
+std::string fill_part(const DataFile& file, const DataLine& line, Lengths& lengths,
+                      FigureFile& out) {
+    if (line.kind == "light") {
         FigurePiece p;
-        if (line.kind == "light") {
-            p.kind = FigurePiece::Kind::Light;
-            const kvx::Vec4 c = line.colour("colour");
-            p.light.colour = {c.x, c.y, c.z};
-            p.light.range = number_of(line, "range");
-            if (line.has("intensity")) p.light.intensity = number_of(line, "intensity");
-            if (std::string e = read_units(file, line, p.units); !e.empty()) return e;
-        } else {
-            p.kind = FigurePiece::Kind::Particles;
-            FigureParticles& f = p.particles;
-            const auto* look = named(kLookNames, line.word(0));
-            if (!look)
-                return file.error_at(line, "unknown particle look '" + line.word(0) +
-                                               "' (sparkle, smoke, fire, dust, rays)");
-            f.look = *look;
-            if (line.has("burst")) f.burst = static_cast<int>(line.whole("burst"));
-            const std::pair<std::string_view, std::optional<float>*> numbers[] = {
-                {"rate", &f.rate},   {"duration", &f.duration}, {"lifetime", &f.lifetime},
-                {"speed", &f.speed}, {"spread", &f.spread},     {"gravity", &f.gravity},
-                {"size", &f.size}};
-            for (const auto& [key, value] : numbers)
-                if (line.has(key)) *value = number_of(line, key);
-            if (line.has("loop")) f.loop = line.yes_no("loop");
-            if (line.has("colour")) f.colour = line.colour("colour");
-            if (line.has("end_colour")) f.end_colour = line.colour("end_colour");
+        p.kind = FigurePiece::Kind::Light;
+        const kvx::Vec4 c = line.colour("colour");
+        p.light.colour = {c.x, c.y, c.z};
+        if (line.has("intensity")) p.light.intensity = number_of(line, "intensity");
+        FigureLength range;
+        if (std::string e = lengths.read(line, "range", range); !e.empty()) return e;
+        if (range.plain())
+            p.light.range = range.value({});
+        else
+            p.lengths.range = std::move(range);
+        if (line.has("at")) {
+            p.lengths.light_at.emplace();
+            if (std::string e = lengths.read(line, "at", 3, *p.lengths.light_at); !e.empty())
+                return e;
         }
         out.pieces.push_back(std::move(p));
         return {};
     }
+    if (line.kind == "particles") {
+        FigurePiece p;
+        p.kind = FigurePiece::Kind::Particles;
+        FigureParticles& f = p.particles;
+        const auto* look = std::find_if(kLookNames.begin(), kLookNames.end(),
+                                        [&](const auto& n) { return n.first == line.word(0); });
+        if (look == kLookNames.end())
+            return file.error_at(line, "unknown particle look '" + line.word(0) +
+                                           "' (sparkle, smoke, fire, dust, rays)");
+        f.look = look->second;
+        if (line.has("burst")) f.burst = static_cast<int>(line.whole("burst"));
+        const std::pair<std::string_view, std::optional<float>*> numbers[] = {
+            {"rate", &f.rate},   {"duration", &f.duration}, {"lifetime", &f.lifetime},
+            {"speed", &f.speed}, {"spread", &f.spread},     {"gravity", &f.gravity},
+            {"size", &f.size}};
+        for (const auto& [key, value] : numbers)
+            if (line.has(key)) *value = number_of(line, key);
+        if (line.has("loop")) f.loop = line.yes_no("loop");
+        if (line.has("colour")) f.colour = line.colour("colour");
+        if (line.has("end_colour")) f.end_colour = line.colour("end_colour");
+        p.on_light = line.choice("on") == "light";
+        if (p.on_light && std::none_of(out.pieces.begin(), out.pieces.end(), [](const auto& q) {
+                return q.kind == FigurePiece::Kind::Light && q.lengths.light_at;
+            }))
+            return file.error_at(line, "particles on=light need a light line with at= above");
+        out.pieces.push_back(std::move(p));
+        return {};
+    }
+    if (line.kind == "measure") return lengths.add_measure(line, out);
+    if (line.kind == "stand") {
+        if (out.stand) return file.error_at(line, "second stand line");
+        FigureStand st;
+        st.out.terms = {{0.0f, -1}};
+        st.up.terms = {{0.0f, -1}};
+        if (line.has("out"))
+            if (std::string e = lengths.read(line, "out", st.out); !e.empty()) return e;
+        if (line.has("up"))
+            if (std::string e = lengths.read(line, "up", st.up); !e.empty()) return e;
+        if (line.has("turn")) {
+            st.turn.emplace();
+            if (std::string e = lengths.read(line, "turn", 3, *st.turn); !e.empty()) return e;
+        }
+        out.stand = std::move(st);
+        return {};
+    }
     if (line.kind == "origin") {
         if (out.origin) return file.error_at(line, "second origin line");
-        out.origin = line.vec3("at");
-        return read_units(file, line, out.origin_units);
+        out.origin.emplace();
+        return lengths.read(line, "at", 3, *out.origin);
     }
     if (line.kind == "mount") {
         out.mounts.push_back({line.vec3("at"), line.vec3("turn"), line.vec3("hold")});
@@ -206,19 +309,33 @@ std::string fill_part(const DataFile& file, const DataLine& line, FigureFile& ou
         if (out.clip) return file.error_at(line, "second clip line");
         FigureClip clip;
         clip.length = number_of(line, "length");
-        clip.wrap = *named(kWrapNames, line.choice("wrap", "once"));
+        const std::string wrap = line.choice("wrap", "once");
+        for (const auto& [name, mode] : kWrapNames)
+            if (name == wrap) clip.wrap = mode;
         out.clip = std::move(clip);
         return {};
     }
-    // A key of the clip above it.
-    if (!out.clip) return file.error_at(line, "a key needs a clip line before it");
-    const float time = number_of(line, "time");
-    if (time > out.clip->length) return file.error_at(line, "key time beyond the clip's length");
-    out.clip->keys.push_back({time, line.vec3("turn")});
+    if (line.kind == "key") {
+        if (!out.clip) return file.error_at(line, "a key needs a clip line before it");
+        const float time = number_of(line, "time");
+        if (time > out.clip->length)
+            return file.error_at(line, "key time beyond the clip's length");
+        out.clip->keys.push_back({time, line.vec3("turn")});
+        return {};
+    }
+    // scatter
+    if (out.scatter) return file.error_at(line, "second scatter line");
+    FigureScatter sc;
+    sc.one_in = static_cast<int>(line.whole("one_in"));
+    sc.which = static_cast<int>(line.whole("which", 0));
+    sc.bits = static_cast<int>(line.whole("bits", 0));
+    sc.salt = static_cast<uint32_t>(line.whole("salt", 0));
+    if (line.has("cap")) sc.cap = static_cast<int>(line.whole("cap"));
+    if (sc.which >= sc.one_in) return file.error_at(line, "which must be below one_in");
+    out.scatter = sc;
     return {};
 }
 
-// Turns about x, then y, then z; one turn alone is exactly that turn.
 kvx::Quat turn_of(const kvx::Vec3& degrees) {
     kvx::Quat q(1.0f, 0.0f, 0.0f, 0.0f);
     const std::array<kvx::Vec3, 3> axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
@@ -241,49 +358,63 @@ FigureFile plain() {
     return figure;
 }
 
+std::string fill_shape(const DataFile& file, const DataLine& line, const Lengths& lengths,
+                       FigurePiece& p) {
+    const std::string name = line.word(0);
+    const auto* s = std::find_if(kShapeNames.begin(), kShapeNames.end(),
+                                 [&](const auto& n) { return n.first == name; });
+    if (s == kShapeNames.end())
+        return file.error_at(
+            line, "unknown shape '" + name + "' (box, sphere, capsule, cylinder, cone, plane)");
+    p.shape = s->second;
+    p.varied = line.yes_no("varied");
+    if (!p.varied && !line.has("colour"))
+        return file.error_at(line, "a shape needs colour= or varied=yes");
+    p.colour = line.colour("colour");
+    FigurePieceLengths& l = p.lengths;
+    kvx::Vec3 turn(0.0f);
+    kvx::Vec3 tiling(p.tiling.x, p.tiling.y, 0.0f);
+    for (std::string e : {vector_param(lengths, line, "size", 3, p.size, l.size),
+                          vector_param(lengths, line, "at", 3, p.at, l.at),
+                          vector_param(lengths, line, "turn", 3, turn, l.turn),
+                          vector_param(lengths, line, "tiling", 2, tiling, l.tiling)})
+        if (!e.empty()) return e;
+    p.turn = turn_of(turn);
+    p.tiling = {tiling.x, tiling.y};
+    if (line.has("from")) {
+        l.from.emplace();
+        if (std::string e = lengths.read(line, "from", 3, *l.from); !e.empty()) return e;
+    }
+    if (line.has("glow")) p.glow = number_of(line, "glow");
+    if (line.has("cemetery_glow")) p.cemetery_glow = number_of(line, "cemetery_glow");
+    if (line.has("cemetery_colour")) p.cemetery_colour = line.colour("cemetery_colour");
+    p.lit = line.yes_no("lit", true);
+    p.texture = line.text("texture");
+    p.additive = line.yes_no("additive");
+    p.shadow = line.yes_no("shadow", true);
+    p.turns = line.yes_no("turns", true);
+    return {};
+}
+
 std::string fill(const DataFile& file, FigureFile& out) {
+    Lengths lengths(file);
     for (const DataLine& line : file.lines) {
         if (line.kind == "variant") {
             out.variants.push_back(line.colour("colour"));
             continue;
         }
         if (line.kind != "shape" && line.kind != "sparkle") {
-            if (std::string error = fill_part(file, line, out); !error.empty()) return error;
+            if (std::string error = fill_part(file, line, lengths, out); !error.empty())
+                return error;
             continue;
         }
         FigurePiece p;
         if (line.kind == "sparkle") {
             p.kind = FigurePiece::Kind::Sparkle;
             p.colour = line.colour("colour");
-            out.pieces.push_back(std::move(p));
-            continue;
-        }
-        const std::string name = line.word(0);
-        const auto* s = std::find_if(kShapeNames.begin(), kShapeNames.end(),
-                                     [&](const auto& n) { return n.first == name; });
-        if (s == kShapeNames.end())
-            return file.error_at(
-                line, "unknown shape '" + name + "' (box, sphere, capsule, cylinder, cone, plane)");
-        p.shape = s->second;
-        p.size = line.vec3("size");
-        p.varied = line.yes_no("varied");
-        if (!p.varied && !line.has("colour"))
-            return file.error_at(line, "a shape needs colour= or varied=yes");
-        p.colour = line.colour("colour");
-        p.at = line.vec3("at");
-        p.turn = turn_of(line.vec3("turn"));
-        if (line.has("glow")) p.glow = static_cast<float>(line.number("glow"));
-        if (line.has("cemetery_glow"))
-            p.cemetery_glow = static_cast<float>(line.number("cemetery_glow"));
-        p.lit = line.yes_no("lit", true);
-        p.texture = line.text("texture");
-        p.tiling = line.vec2("tiling", p.tiling);
-        if (std::string error = read_units(file, line, p.units); !error.empty()) return error;
-        p.at_units = p.units;
-        if (std::string error = read_units(file, line, p.at_units, "at_units"); !error.empty())
+        } else if (std::string error = fill_shape(file, line, lengths, p); !error.empty()) {
             return error;
-        p.additive = line.yes_no("additive");
-        p.shadow = line.yes_no("shadow", true);
+        }
         out.pieces.push_back(std::move(p));
     }
     return {};
@@ -298,6 +429,16 @@ FigureRead from(DataFileResult read) {
 }
 
 }  // namespace
+
+kvx::Quat figure_turn(const kvx::Vec3& degrees) {
+    return turn_of(degrees);
+}
+
+bool scatter_picks(const FigureScatter& scatter, uint32_t cell_number) {
+    if (scatter.one_in < 1 || scatter.bits < 0 || scatter.bits > 31) return false;
+    const uint32_t n = cell_number >> scatter.bits;
+    return n % static_cast<uint32_t>(scatter.one_in) == static_cast<uint32_t>(scatter.which);
+}
 
 std::string figure_file_path(const kvx::AssetRoot& assets, std::string_view name) {
     return assets.dir("figures") + "/" + std::string(name) + ".figure";

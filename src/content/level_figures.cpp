@@ -1,5 +1,7 @@
 #include "content/level_figures.h"
 
+#include <algorithm>
+#include <span>
 #include <utility>
 
 #include "content/level_parts.h"
@@ -31,6 +33,45 @@ FigureMeasures figure_measures(const LevelFile& level) {
             static_cast<float>(level.rows) * level.cell_size};
 }
 
+const FigureFile& LevelFigures::figure(std::string_view name) {
+    auto at = figures_.find(name);
+    if (at != figures_.end()) return at->second;
+    FigureRead read = load_figure(e_.assets(), name);
+    if (!read.error.empty()) e_.log().error(read.error);
+    return figures_.emplace(std::string(name), std::move(read.figure)).first->second;
+}
+
+std::vector<float> LevelFigures::units(const FigureFile& f, uint32_t pick) const {
+    std::vector<float> u{measures_.cell, measures_.wall, measures_.maze_width,
+                         measures_.maze_depth};
+    for (const FigureMeasure& m : f.measures) u.push_back(m.value_at(u, pick));
+    return u;
+}
+
+FigureStanding LevelFigures::standing(std::string_view name, uint32_t pick) {
+    const FigureFile& f = figure(name);
+    if (!f.stand) return {};
+    const std::vector<float> u = units(f, pick);
+    FigureStanding out{f.stand->out.value(u), f.stand->up.value(u), std::nullopt};
+    if (f.stand->turn) out.turn = figure_value(*f.stand->turn, u);
+    return out;
+}
+
+void LevelFigures::dress(kvx::Object& o, std::string_view name, uint32_t cell_pick) {
+    dress(o, name, FigurePlace{cell_pick, std::nullopt});
+}
+
+void LevelFigures::dress(kvx::Object& o, std::string_view name, const kvx::Vec4& varied) {
+    dress(o, figure(name), &varied, {});
+}
+
+void LevelFigures::dress(kvx::Object& o, std::string_view name, const FigurePlace& place) {
+    const FigureFile& f = figure(name);
+    const kvx::Vec4* pick =
+        f.variants.empty() ? nullptr : &f.variants[place.pick % f.variants.size()];
+    dress(o, f, pick, place);
+}
+
 void put_piece(kvx::Object& o, const FigurePiece& p, const kvx::Vec4& colour, bool cemetery) {
     switch (p.kind) {
         case FigurePiece::Kind::Sparkle:
@@ -40,8 +81,8 @@ void put_piece(kvx::Object& o, const FigurePiece& p, const kvx::Vec4& colour, bo
             kvx::Light& light = o.add<kvx::Light>();
             light.type = kvx::Light::Type::Point;
             light.colour = p.light.colour;
-            light.range = p.light.range;
             light.intensity = p.light.intensity;
+            light.range = p.light.range;
             return;
         }
         case FigurePiece::Kind::Particles: {
@@ -89,69 +130,67 @@ std::shared_ptr<kvx::AnimationClip> figure_clip(const FigureFile& figure, std::s
     return clip;
 }
 
-kvx::Vec3 LevelFigures::in_metres(const kvx::Vec3& v, const FigureUnits& units) const {
-    const kvx::Vec3 maze(measures_.maze_width, measures_.wall, measures_.maze_depth);
-    kvx::Vec3 out = v;
-    for (int i = 0; i < 3; ++i) {
-        switch (units[static_cast<size_t>(i)]) {
-            case FigureUnit::Metre:
-                break;
-            case FigureUnit::Cell:
-                out[i] *= measures_.cell;
-                break;
-            case FigureUnit::Wall:
-                out[i] *= measures_.wall;
-                break;
-            case FigureUnit::Maze:
-                out[i] *= maze[i];
-                break;
-        }
-    }
-    return out;
+namespace {
+
+// The piece with its lengths at the units `u`; a light's own object (at=) stays the dresser's.
+FigurePiece resolved(const FigurePiece& p, std::span<const float> u) {
+    FigurePiece r = p;
+    const FigurePieceLengths& l = p.lengths;
+    if (l.size) r.size = figure_value(*l.size, u);
+    if (l.at) r.at = figure_value(*l.at, u);
+    if (l.turn) r.turn = figure_turn(figure_value(*l.turn, u));
+    if (l.from) r.at = figure_value(*l.from, u) + r.turn * r.at;
+    if (l.tiling) r.tiling = kvx::Vec2(figure_value(*l.tiling, u));
+    // A length in measures may come out below nothing; a light reaches no less.
+    if (l.range) r.light.range = std::max(0.0f, l.range->value(u));
+    r.lengths = {};
+    r.lengths.light_at = l.light_at;
+    return r;
 }
 
-FigurePiece LevelFigures::in_metres(const FigurePiece& piece) const {
-    FigurePiece p = piece;
-    p.size = in_metres(p.size, p.units);
-    p.at = in_metres(p.at, p.at_units);
-    p.light.range = in_metres(kvx::Vec3(p.light.range), p.units).x;
-    p.units = p.at_units = kMetres;
-    return p;
+}  // namespace
+
+FigurePiece LevelFigures::in_metres(const FigureFile& f, const FigurePiece& piece,
+                                    uint32_t pick) const {
+    return resolved(piece, units(f, pick));
 }
 
 kvx::Vec3 LevelFigures::origin(std::string_view name) {
     const FigureFile& f = figure(name);
-    return f.origin ? in_metres(*f.origin, f.origin_units) : kvx::Vec3(0.0f);
+    return f.origin ? figure_value(*f.origin, units(f, 0)) : kvx::Vec3(0.0f);
 }
 
 FigurePiece LevelFigures::first_shape(std::string_view name) {
-    for (const FigurePiece& p : figure(name).pieces)
-        if (p.kind == FigurePiece::Kind::Shape) return in_metres(p);
+    const FigureFile& f = figure(name);
+    for (const FigurePiece& p : f.pieces)
+        if (p.kind == FigurePiece::Kind::Shape) return in_metres(f, p);
     return {};
 }
 
-const FigureFile& LevelFigures::figure(std::string_view name) {
-    auto at = figures_.find(name);
-    if (at != figures_.end()) return at->second;
-    FigureRead read = load_figure(e_.assets(), name);
-    if (!read.error.empty()) e_.log().error(read.error);
-    return figures_.emplace(std::string(name), std::move(read.figure)).first->second;
-}
-
-void LevelFigures::dress(kvx::Object& o, std::string_view name, uint32_t cell_pick) {
-    const FigureFile& f = figure(name);
-    const kvx::Vec4* pick =
-        f.variants.empty() ? nullptr : &f.variants[cell_pick % f.variants.size()];
-    dress(o, f, pick);
-}
-
-void LevelFigures::dress(kvx::Object& o, std::string_view name, const kvx::Vec4& varied) {
-    dress(o, figure(name), &varied);
-}
-
-void LevelFigures::dress(kvx::Object& o, const FigureFile& f, const kvx::Vec4* varied) {
-    for (const FigurePiece& p : f.pieces)
-        put_piece(o, in_metres(p), p.varied && varied ? *varied : p.colour, cemetery());
+void LevelFigures::dress(kvx::Object& o, const FigureFile& f, const kvx::Vec4* varied,
+                         const FigurePlace& place) {
+    const bool dark = cemetery();
+    const std::vector<float> u = units(f, place.pick);
+    kvx::Object* light_object = nullptr;
+    for (const FigurePiece& p : f.pieces) {
+        FigurePiece r = resolved(p, u);
+        kvx::Object* holder = &o;
+        if (p.kind == FigurePiece::Kind::Light && r.lengths.light_at) {
+            holder = &e_.create_object(o.name() + "_light", &o);
+            holder->set_local_position(figure_value(*r.lengths.light_at, u));
+            light_object = holder;
+        }
+        if (p.kind == FigurePiece::Kind::Particles && p.on_light && light_object)
+            holder = light_object;
+        if (p.kind == FigurePiece::Kind::Shape && place.turn) {
+            r.at = *place.turn * r.at;
+            if (p.turns) r.turn = *place.turn * r.turn;
+        }
+        const kvx::Vec4 colour = dark && p.cemetery_colour ? *p.cemetery_colour
+                                 : p.varied && varied      ? *varied
+                                                           : p.colour;
+        put_piece(*holder, r, colour, dark);
+    }
 }
 
 }  // namespace content

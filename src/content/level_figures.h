@@ -3,8 +3,10 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "content/figure_file.h"
 #include "content/level_file.h"
@@ -30,29 +32,48 @@ struct FigureMeasures {
 };
 FigureMeasures figure_measures(const LevelFile& level);
 
+// How the game sets a figure at its place.
+struct FigurePlace {
+    uint32_t pick = 0;  // the cell's number: a varied shape's colour, the measures picked by cell
+    // Turns the figure's shapes to fit the maze (the start line across the way through).
+    std::optional<kvx::Quat> turn;
+};
+
+// Where a figure stands from its place, worked out for that place.
+struct FigureStanding {
+    float out = 0.0f;  // towards the wall the place picks
+    float up = 0.0f;
+    std::optional<kvx::Vec3> turn;  // its object's own, degrees
+};
+
 class LevelFigures {
 public:
     LevelFigures(kvx::Engine& engine, LevelTheme theme, FigureMeasures measures = {})
         : e_(engine), theme_(theme), measures_(measures) {}
 
     const FigureFile& figure(std::string_view name);
-    // Its lengths in metres.
-    FigurePiece in_metres(const FigurePiece& piece) const;
+
+    // The figure's pieces on `o`, in its file's order; `cell_pick` chooses a varied shape's
+    // colour among the variants.
+    void dress(kvx::Object& o, std::string_view name, uint32_t cell_pick = 0);
+    // The same with the varied shapes in `varied`.
+    void dress(kvx::Object& o, std::string_view name, const kvx::Vec4& varied);
+    void dress(kvx::Object& o, std::string_view name, const FigurePlace& place);
+    FigureStanding standing(std::string_view name, uint32_t pick = 0);
+
+    // The piece with its lengths worked out in metres for `pick`'s place.
+    FigurePiece in_metres(const FigureFile& f, const FigurePiece& piece, uint32_t pick = 0) const;
     // Where the figure's object stands from its holder, in metres.
     kvx::Vec3 origin(std::string_view name);
     // The first shape, in metres: what a collider fits.
     FigurePiece first_shape(std::string_view name);
     bool cemetery() const { return theme_ == LevelTheme::Cemetery; }
 
-    // The figure's shapes and sparkles on `o`, in its file's order; `cell_pick` chooses a
-    // varied shape's colour among the variants.
-    void dress(kvx::Object& o, std::string_view name, uint32_t cell_pick = 0);
-    // The same with the varied shapes in `varied`.
-    void dress(kvx::Object& o, std::string_view name, const kvx::Vec4& varied);
-
 private:
-    kvx::Vec3 in_metres(const kvx::Vec3& v, const FigureUnits& units) const;
-    void dress(kvx::Object& o, const FigureFile& f, const kvx::Vec4* varied);
+    // cell, wall, then the file's measures for `pick`.
+    std::vector<float> units(const FigureFile& f, uint32_t pick) const;
+    void dress(kvx::Object& o, const FigureFile& f, const kvx::Vec4* varied,
+               const FigurePlace& place);
 
     kvx::Engine& e_;
     LevelTheme theme_;

@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -40,24 +41,12 @@ namespace {
 
 using Sizes = LevelBuildSizes;
 
-constexpr Vec4 kGold{1.0f, 0.80f, 0.18f, 1.0f};
-constexpr Vec4 kWhite{1.0f, 1.0f, 1.0f, 1.0f};
-constexpr Vec3 kColdLight{0.55f, 0.72f, 1.0f};
-constexpr Vec3 kExitGlow{0.35f, 1.0f, 0.55f};
-
 Quat turn(float degrees, const Vec3& axis) {
     return glm::angleAxis(glm::radians(degrees), axis);
 }
-const Vec3 kXAxis{1.0f, 0.0f, 0.0f};
 const Vec3 kYAxis{0.0f, 1.0f, 0.0f};
-const Vec3 kZAxis{0.0f, 0.0f, 1.0f};
 
 using level_parts::shape;
-
-Shape& glowing(Shape& s, float emission) {
-    s.emission = emission;
-    return s;
-}
 
 Shape& textured(Shape& s, const std::string& texture, const Vec2& tiling) {
     s.texture = texture;
@@ -70,13 +59,6 @@ Shape& textured(Shape& s, const std::string& texture, const Vec2& tiling) {
 Shape& textured_by_metre(Shape& s, const std::string& texture, const Vec2& tiling) {
     textured(s, texture, tiling);
     s.texture_metres = LookTextureMetres;
-    return s;
-}
-
-// Light, not matter: added onto what is behind it so it never reads as a solid in the dark.
-Shape& light_effect(Shape& s) {
-    s.additive = true;
-    s.lit = false;
     return s;
 }
 
@@ -98,7 +80,7 @@ uint32_t cell_hash(int column, int row, uint32_t salt) {
 class LevelLook {
 public:
     LevelLook(kvx::Engine& engine, const LevelFile& level)
-        : e_(engine), level_(level), figures_(engine, level.theme) {
+        : e_(engine), level_(level), figures_(engine, level.theme, figure_measures(level)) {
         ThemeLookRead read = load_theme_look(engine.assets(), level.theme);
         if (!read.error.empty()) e_.log().error(read.error);
         theme_ = std::move(read.look);
@@ -313,26 +295,10 @@ private:
     }
 
     void start_line(Object& o, const PlacedItem& item) {
-        const bool along_x = crossed_along_x(item);
-        const float depth = std::min(Sizes::StartLineDepth, cell());
-        // The shape's own X lies across the corridor.
-        const Quat across = along_x ? turn(90.0f, kYAxis) : Quat(1, 0, 0, 0);
+        const Quat across = crossed_along_x(item) ? turn(90.0f, kYAxis) : Quat(1, 0, 0, 0);
         Object* picture = o.find_child("StartTexture");
-        Object& strip_owner = picture ? *picture : o;
-        Shape& strip = shape(strip_owner, ShapeKind::Plane, {cell(), 1.0f, depth}, kWhite,
-                             {0.0f, 0.015f, 0.0f}, across);
-        textured(strip, "start_line", {cell() / depth, 1.0f});
-        glowing(strip, 0.25f);
-
-        Object& look = look_child(o);
-        const Vec3 side = across * Vec3(0.5f * cell() - 0.15f, 0.0f, 0.0f);
-        for (float sign : {-1.0f, 1.0f}) {
-            shape(look, ShapeKind::Cylinder, {0.12f, 1.6f, 0.12f}, kWhite,
-                  sign * side + Vec3(0.0f, 0.8f, 0.0f));
-            glowing(shape(look, ShapeKind::Box, {0.05f, 0.35f, 0.5f}, {1.0f, 0.2f, 0.15f, 1.0f},
-                          sign * side + Vec3(0.0f, 1.4f, 0.0f), across * turn(90.0f, kYAxis)),
-                    0.3f);
-        }
+        figures_.dress(picture ? *picture : o, "start_line", FigurePlace{0, across});
+        figures_.dress(look_child(o), "start_posts", FigurePlace{0, across});
     }
 
     // A glowing arch to walk through, a glowing pad on the finish picture (hidden by the exit
@@ -340,40 +306,10 @@ private:
     void exit(Object& o, const PlacedItem& item) {
         const bool along_x = runs_along_x(item.column, item.row);
         const Quat across = along_x ? turn(90.0f, kYAxis) : Quat(1, 0, 0, 0);
-        const Vec4 glow{kExitGlow.x, kExitGlow.y, kExitGlow.z, 1.0f};
         Object& look = look_child(o);
-        const float h = std::max(1.0f, std::min(wall_height() - 0.2f, 2.8f));
-        const float half = 0.5f * cell() - 0.25f;
-        for (float sign : {-1.0f, 1.0f})
-            glowing(shape(look, ShapeKind::Box, {0.3f, h, 0.3f}, glow,
-                          across * Vec3(sign * half, 0.0f, 0.0f) + Vec3(0.0f, 0.5f * h, 0.0f)),
-                    0.8f);
-        glowing(shape(look, ShapeKind::Box, {2.0f * half + 0.3f, 0.3f, 0.3f}, glow,
-                      Vec3(0.0f, h, 0.0f), across),
-                0.8f);
+        figures_.dress(look, "exit", FigurePlace{0, across});
         Object* picture = o.find_child("finishTexture");
-        Shape& pad =
-            shape(picture ? *picture : look, ShapeKind::Plane, {cell() * 0.9f, 1.0f, cell() * 0.9f},
-                  {glow.x, glow.y, glow.z, 0.6f}, {0.0f, 0.02f, 0.0f});
-        light_effect(glowing(pad, 0.9f));
-
-        Object& light = child(look, look.name() + "_light", {0.0f, 0.6f * h, 0.0f});
-        kvx::Light& l = light.add<kvx::Light>();
-        l.type = kvx::Light::Type::Point;
-        l.colour = kExitGlow;
-        l.intensity = 1.5f;
-        l.range = 2.5f * cell();
-        kvx::ParticleEmitter& rays = light.add<kvx::ParticleEmitter>();
-        rays.look = kvx::ParticleEmitter::Look::Rays;
-        rays.burst = 0;
-        rays.rate = 6.0f;
-        rays.loop = true;
-        rays.lifetime = 1.5f;
-        rays.speed = 0.8f;
-        rays.spread = 20.0f;
-        rays.size = 0.25f;
-        rays.colour = glow;
-        rays.end_colour = {glow.x, glow.y, glow.z, 0.0f};
+        figures_.dress(picture ? *picture : look, "exit_pad");
     }
 
     // Pick-ups float at their volume's height; the currency behaviour turns the whole object.
@@ -392,7 +328,7 @@ private:
         Object& look = pickup_look(o);
         figures_.dress(look, "dynamite");
         Object& spark = child(look, look.name() + "_spark", {-0.04f, 0.46f, 0.06f});
-        glowing(shape(spark, ShapeKind::Sphere, Vec3(0.06f), {1.0f, 0.85f, 0.3f, 1.0f}), 1.0f);
+        shape(spark, ShapeKind::Sphere, Vec3(0.06f), {1.0f, 0.85f, 0.3f, 1.0f}).emission = 1.0f;
         kvx::ParticleEmitter& fire = sparkle(spark, {1.0f, 0.7f, 0.2f, 1.0f});
         fire.look = kvx::ParticleEmitter::Look::Fire;
         fire.rate = 10.0f;
@@ -408,40 +344,19 @@ private:
         const std::vector<Object*> list = effects->children();
         for (Object* effect : list) {
             if (has_in_subtree<kvx::ParticleEmitter>(*effect)) continue;
-            Object& burst = look_child(*effect, {0.0f, Sizes::PickupHeight, 0.0f});
-            kvx::ParticleEmitter& p = burst.add<kvx::ParticleEmitter>();
-            p.burst = 24;
-            p.duration = 0.5f;
-            p.lifetime = 0.6f;
-            p.speed = 2.0f;
-            p.size = 0.12f;
-            p.gravity = 2.0f;
             const std::string& n = effect->name();
-            p.colour = n.find("Mushroom") != std::string::npos ? Vec4{1.0f, 0.4f, 0.35f, 1.0f}
-                       : n.find("Flower") != std::string::npos ? Vec4{1.0f, 0.6f, 0.9f, 1.0f}
-                                                               : kGold;
-            p.end_colour = {p.colour.x, p.colour.y, p.colour.z, 0.0f};
+            const char* burst = n.find("Mushroom") != std::string::npos ? "mushroom_burst"
+                                : n.find("Flower") != std::string::npos ? "flower_burst"
+                                                                        : "coin_burst";
+            figures_.dress(look_child(*effect, {0.0f, Sizes::PickupHeight, 0.0f}), burst);
         }
     }
 
     void mine(Object& o) { figures_.dress(look_child(o), "mine"); }
 
-    void ice(Object& o) {
-        Object& look = look_child(o);
-        Shape& s = shape(look, ShapeKind::Plane, {cell() * 0.96f, 1.0f, cell() * 0.96f},
-                         {0.85f, 0.95f, 1.0f, 0.75f}, {0.0f, 0.012f, 0.0f});
-        textured(s, "ice", tiles(cell(), cell()));
-        s.casts_shadow = false;  // a skin on the floor
-    }
+    void ice(Object& o) { figures_.dress(look_child(o), "ice"); }
 
-    void trapdoor(Object& o) {
-        Object& look = look_child(o);
-        shape(look, ShapeKind::Box, {cell() * 0.92f, 0.08f, cell() * 0.92f},
-              {0.2f, 0.2f, 0.22f, 1.0f}, {0.0f, 0.04f, 0.0f});
-        Shape& boards = shape(look, ShapeKind::Box, {cell() * 0.8f, 0.1f, cell() * 0.8f}, kWhite,
-                              {0.0f, 0.05f, 0.0f});
-        textured(boards, "planks", tiles(cell() * 0.8f, cell() * 0.8f));
-    }
+    void trapdoor(Object& o) { figures_.dress(look_child(o), "trapdoor"); }
 
     // A hunched figure with glowing eyes, facing the way the marker faces.
     void enemy(Object& o, const char* figure) { figures_.dress(look_child(o), figure); }
@@ -451,49 +366,26 @@ private:
 
     // Against the nearest wall, high up, so it reads as a warning lamp.
     void alarm_light(Object& o, const PlacedItem& item) {
+        const FigureStanding st = figures_.standing("alarm_light_marker");
         const Vec3 side = wall_side(item.column, item.row, 0);
-        const Vec3 at = side * (0.5f * cell() - 0.12f) + Vec3(0.0f, 0.8f * wall_height(), 0.0f);
+        const Vec3 at = side * st.out + Vec3(0.0f, st.up, 0.0f);
         Object& look = look_child(o);
         look.set_position(o.position() + at);
-        shape(look, ShapeKind::Box, {0.3f, 0.12f, 0.3f}, {0.2f, 0.2f, 0.2f, 1.0f},
-              {0.0f, -0.1f, 0.0f});
-        glowing(shape(look, ShapeKind::Sphere, {0.26f, 0.2f, 0.26f}, {1.0f, 0.1f, 0.05f, 1.0f}),
-                0.9f);
+        figures_.dress(look, "alarm_light_marker");
     }
 
     // A round steel door standing across the corridor in its frame.
     void vault_door(Object& o, const PlacedItem& item) {
         const bool along_x = runs_along_x(item.column, item.row);
         const Quat across = along_x ? turn(90.0f, kYAxis) : Quat(1, 0, 0, 0);
-        const float d = std::min(cell(), wall_height()) * 0.85f;
-        Object& look = look_child(o);
-        const Quat face = across * turn(90.0f, kXAxis);
-        Shape& door =
-            shape(look, ShapeKind::Cylinder, {d, 0.3f, d}, kWhite, {0.0f, 0.5f * d, 0.0f}, face);
-        textured(door, "metal", {1.0f, 1.0f});
-        shape(look, ShapeKind::Cylinder, {0.3f * d, 0.45f, 0.3f * d}, {0.75f, 0.72f, 0.55f, 1.0f},
-              {0.0f, 0.5f * d, 0.0f}, face);
+        figures_.dress(look_child(o), "vault_door_marker", FigurePlace{0, across});
     }
 
-    void god_ray(Object& o) {
-        Object& look = look_child(o);
-        const float h = wall_height() * 2.0f;
-        light_effect(shape(look, ShapeKind::Cone, {cell() * 0.8f, h, cell() * 0.8f},
-                           {1.0f, 0.95f, 0.7f, 0.18f}, {0.0f, 0.5f * h, 0.0f}));
-    }
+    void god_ray(Object& o) { figures_.dress(look_child(o), "god_ray_marker"); }
 
     void clouds(Object& o) {
-        Object& look = look_child(o, {0.0f, wall_height() + 8.0f, 0.0f});
-        const bool night = level_.theme == LevelTheme::Cemetery;
-        const Vec4 colour = night ? Vec4{0.25f, 0.27f, 0.33f, 0.85f} : Vec4{1.0f, 1.0f, 1.0f, 0.9f};
-        for (int i = 0; i < 4; ++i) {
-            const Vec3 at{static_cast<float>(i) * 9.0f - 13.5f, 0.4f * static_cast<float>(i % 2),
-                          static_cast<float>((i * 7) % 5) * 3.0f - 6.0f};
-            // Sky, not the maze's: they cast no shadow on it.
-            shape(look, ShapeKind::Sphere, {7.0f, 2.0f, 4.5f}, colour, at).casts_shadow = false;
-            shape(look, ShapeKind::Sphere, {4.0f, 2.4f, 3.5f}, colour, at + Vec3(1.8f, 0.6f, 0.4f))
-                .casts_shadow = false;
-        }
+        const FigureStanding st = figures_.standing("clouds_marker");
+        figures_.dress(look_child(o, {0.0f, st.up, 0.0f}), "clouds_marker");
     }
 
     // --- Cemetery -----------------------------------------------------------------------------
@@ -504,82 +396,74 @@ private:
                            [&](const PlacedItem& i) { return i.column == c && i.row == r; });
     }
 
+    // One kind of scattered figure: its file's scatter line, and how many stand so far.
+    struct Scattered {
+        const char* figure;
+        const FigureScatter* scatter;
+        int placed = 0;
+
+        // The cell's number when the figure stands on the cell (and counts it), else nothing.
+        std::optional<uint32_t> picks(int c, int r) {
+            if (!scatter || (scatter->cap && placed >= *scatter->cap)) return std::nullopt;
+            const uint32_t h = cell_hash(c, r, scatter->salt);
+            if (!scatter_picks(*scatter, h)) return std::nullopt;
+            ++placed;
+            return h;
+        }
+    };
+    Scattered scattered(const char* figure) {
+        const FigureFile& f = figures_.figure(figure);
+        return {figure, f.scatter ? &*f.scatter : nullptr};
+    }
+
+    // Where a scattered figure stands: out from the cell's middle towards `side`, and up.
+    Vec3 standing_at(int c, int r, const Vec3& side, const FigureStanding& st) const {
+        return level_.cell_center(c, r) + side * st.out + Vec3(0.0f, st.up, 0.0f);
+    }
+
     // Gravestones and crosses at the foot of the walls, dead trees on them, and lanterns whose
     // cold light is all the player has to see by. Scattered by cell, the same on every load,
-    // and capped so a big maze does not cost more to draw.
+    // and capped so a big maze does not cost more to draw; a lantern goes first where both
+    // would stand.
     void build_cemetery() {
-        static constexpr int kMaxStones = 70;
-        static constexpr int kMaxTrees = 24;
-        static constexpr int kMaxLanterns = 12;
         Object& root = e_.create_object("CemeteryDecor");
-        int stones = 0, trees = 0, lanterns = 0;
+        Scattered trees = scattered("dead_tree");
+        Scattered lanterns = scattered("cemetery_lantern");
+        Scattered stones = scattered("gravestone");
+        Scattered crosses = scattered("grave_cross");
         for (int r = 0; r < level_.rows; ++r) {
             for (int c = 0; c < level_.columns; ++c) {
-                const uint32_t h = cell_hash(c, r, 7);
                 if (!level_.is_floor(c, r)) {
-                    if (trees < kMaxTrees && h % 13 == 0) dead_tree(root, c, r, h, ++trees);
+                    if (const auto h = trees.picks(c, r))
+                        place(root, "DeadTree_" + std::to_string(trees.placed), trees.figure, c, r,
+                              Vec3(0.0f), *h);
                     continue;
                 }
-                if (busy(c, r)) continue;
-                const Vec3 side = wall_side(c, r, h >> 8);
-                if (side == Vec3(0.0f)) continue;
-                if (lanterns < kMaxLanterns && h % 17 == 3)
-                    lantern(root, c, r, side, ++lanterns);
-                else if (stones < kMaxStones && h % 5 == 1)
-                    grave(root, c, r, side, h, ++stones);
+                if (busy(c, r) || wall_side(c, r, 0) == Vec3(0.0f)) continue;
+                if (const auto h = lanterns.picks(c, r)) {
+                    place(root, "Lantern_" + std::to_string(lanterns.placed), lanterns.figure, c, r,
+                          wall_side(c, r, *h >> 8), *h);
+                } else if (const auto g = stones.picks(c, r)) {
+                    // A cross in place of some gravestones; crosses count as gravestones.
+                    const auto x = crosses.picks(c, r);
+                    const Vec3 side = wall_side(c, r, *g >> 8);
+                    Object& grave = place(root, "Grave_" + std::to_string(stones.placed),
+                                          x ? crosses.figure : stones.figure, c, r, side,
+                                          x ? *x : *g);
+                    // Faces away from its wall, towards the path.
+                    grave.set_rotation(kvx::look_rotation(-side));
+                }
             }
         }
     }
 
-    void grave(Object& root, int c, int r, const Vec3& side, uint32_t h, int n) {
-        Object& g = child(root, "Grave_" + std::to_string(n),
-                          level_.cell_center(c, r) + side * (0.5f * cell() - 0.35f));
-        // Faces away from its wall, towards the path.
-        g.set_rotation(kvx::look_rotation(-side));
-        const float along = (static_cast<float>((h >> 4) % 100) / 100.0f - 0.5f) * 0.5f * cell();
-        const Vec3 at{along, 0.0f, 0.0f};
-        const Vec4 grey{0.55f, 0.56f, 0.6f, 1.0f};
-        if ((h >> 12) % 3 == 0) {
-            shape(g, ShapeKind::Box, {0.12f, 1.1f, 0.12f}, grey, at + Vec3(0.0f, 0.55f, 0.0f));
-            shape(g, ShapeKind::Box, {0.55f, 0.12f, 0.12f}, grey, at + Vec3(0.0f, 0.8f, 0.0f));
-            return;
-        }
-        Shape& slab = shape(g, ShapeKind::Box, {0.6f, 0.7f, 0.16f}, grey,
-                            at + Vec3(0.0f, 0.35f, 0.0f), turn(((h >> 6) % 9) - 4.0f, kZAxis));
-        textured(slab, "stone", {0.3f, 0.35f});
-        Shape& top = shape(g, ShapeKind::Cylinder, {0.6f, 0.16f, 0.6f}, grey,
-                           at + Vec3(0.0f, 0.7f, 0.0f), turn(90.0f, kXAxis));
-        textured(top, "stone", {0.3f, 0.3f});
-    }
-
-    void dead_tree(Object& root, int c, int r, uint32_t h, int n) {
-        Object& t = child(root, "DeadTree_" + std::to_string(n),
-                          level_.cell_center(c, r) + Vec3(0.0f, wall_height(), 0.0f));
-        t.set_euler({0.0f, static_cast<float>(h % 360), 0.0f});
-        const Vec4 wood{0.30f, 0.25f, 0.22f, 1.0f};
-        const float tall = 2.2f + static_cast<float>((h >> 9) % 10) * 0.15f;
-        textured(
-            shape(t, ShapeKind::Cylinder, {0.22f, tall, 0.22f}, wood, {0.0f, 0.5f * tall, 0.0f}),
-            "bark", {0.5f, 1.5f});
-        for (int i = 0; i < 3; ++i) {
-            const float a = 120.0f * static_cast<float>(i) + static_cast<float>((h >> 3) % 40);
-            const Quat lean = turn(a, kYAxis) * turn(50.0f, kXAxis);
-            const float y = tall * (0.55f + 0.15f * static_cast<float>(i));
-            shape(t, ShapeKind::Cylinder, {0.09f, 1.1f, 0.09f}, wood,
-                  Vec3(0.0f, y, 0.0f) + lean * Vec3(0.0f, 0.55f, 0.0f), lean);
-        }
-    }
-
-    void lantern(Object& root, int c, int r, const Vec3& side, int n) {
-        Object& post = child(root, "Lantern_" + std::to_string(n),
-                             level_.cell_center(c, r) + side * (0.5f * cell() - 0.25f));
-        figures_.dress(post, "cemetery_lantern");
-        Object& light = child(post, post.name() + "_light", {0.0f, 2.1f, 0.0f});
-        kvx::Light& l = light.add<kvx::Light>();
-        l.type = kvx::Light::Type::Point;
-        l.colour = kColdLight;
-        l.intensity = 1.3f;
-        l.range = 3.0f * cell();
+    Object& place(Object& root, std::string name, const char* figure, int c, int r,
+                  const Vec3& side, uint32_t h) {
+        const FigureStanding st = figures_.standing(figure, h);
+        Object& o = child(root, std::move(name), standing_at(c, r, side, st));
+        if (st.turn) o.set_euler(*st.turn);
+        figures_.dress(o, figure, FigurePlace{h, std::nullopt});
+        return o;
     }
 
     kvx::Engine& e_;

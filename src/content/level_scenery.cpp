@@ -78,9 +78,10 @@ private:
                              0.5f * static_cast<float>(level_.rows) * cell());
         const bool cemetery = figures_.cemetery();
         EnvironmentScript& env = o.add<EnvironmentScript>();
-        for (const FigurePiece& piece : figures_.figure("clouds").pieces) {
+        const FigureFile& clouds = figures_.figure("clouds");
+        for (const FigurePiece& piece : clouds.pieces) {
             if (piece.kind != FigurePiece::Kind::Shape) continue;
-            FigurePiece look = figures_.in_metres(piece);
+            FigurePiece look = figures_.in_metres(clouds, piece);
             look.at += over;
             env.clouds.push_back([look, cemetery](kvx::Engine&, kvx::Object& cloud) {
                 cloud.set_name("Cloud");

@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "content/figure_file.h"
+#include "content/figure_length.h"
 #include "content/level_figures.h"
 #include "game_app.h"
 #include "platform/anim/clip.h"
@@ -29,7 +30,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using content::FigurePiece;
-using content::FigureUnit;
 
 TEST(FigureScenery, EveryShippedSceneryFigureReads) {
     for (const char* id : {"clouds", "alarm", "god_ray", "dust", "safe", "safe_door", "gold_bar",
@@ -49,12 +49,11 @@ TEST(FigureScenery, EveryShippedSceneryFigureReads) {
 
 TEST(FigureScenery, TheNewLinesReadEveryValueExactly) {
     const content::FigureRead read = content::parse_figure(
-        "origin at=-0.5,0,0.43 units=cell,m,m\n"
-        "light colour=1,0.15,0.1 range=2.5 units=cell intensity=0\n"
+        "origin at=-0.5cell,0,0.43\n"
+        "light colour=1,0.15,0.1 range=2.5 intensity=0\n"
         "particles rays loop=yes rate=6 speed=0.3 colour=1,0.85,0.3,1\n"
-        "shape cylinder size=0.75,1,0.75 units=cell,wall,cell colour=#ffffff additive=yes "
-        "shadow=no\n"
-        "shape sphere size=4.4,1.6,2.8 colour=#ffffff at=0,9,-0.15 at_units=m,m,maze\n"
+        "shape cylinder size=0.75,1,0.75 colour=#ffffff additive=yes shadow=no\n"
+        "shape sphere size=4.4,1.6,2.8 colour=#ffffff\n"
         "mount at=0.2857884,0.03,-0.16500002 turn=0,210,0 hold=0,0.1,-0.05\n"
         "mount at=0,0,1\n"
         "clip length=2 wrap=pingpong\n"
@@ -64,15 +63,13 @@ TEST(FigureScenery, TheNewLinesReadEveryValueExactly) {
     ASSERT_EQ(read.error, "");
     const content::FigureFile& f = read.figure;
     ASSERT_TRUE(f.origin);
-    EXPECT_EQ(*f.origin, kvx::Vec3(-0.5f, 0.0f, 0.43f));
-    EXPECT_EQ(f.origin_units,
-              (content::FigureUnits{FigureUnit::Cell, FigureUnit::Metre, FigureUnit::Metre}));
+    EXPECT_EQ(content::figure_value(*f.origin, std::vector<float>{2.0f, 1.0f, 1.0f, 1.0f}),
+              kvx::Vec3(-1.0f, 0.0f, 0.43f));
     ASSERT_EQ(f.pieces.size(), 4u);  // light, particles and shapes in file order
     EXPECT_EQ(f.pieces[0].kind, FigurePiece::Kind::Light);
     EXPECT_EQ(f.pieces[0].light.colour, kvx::Vec3(1.0f, 0.15f, 0.1f));
     EXPECT_EQ(f.pieces[0].light.range, 2.5f);
     EXPECT_EQ(f.pieces[0].light.intensity, 0.0f);
-    EXPECT_EQ(f.pieces[0].units[0], FigureUnit::Cell);
     const content::FigureParticles& p = f.pieces[1].particles;
     EXPECT_EQ(f.pieces[1].kind, FigurePiece::Kind::Particles);
     EXPECT_EQ(p.look, kvx::ParticleEmitter::Look::Rays);
@@ -84,11 +81,7 @@ TEST(FigureScenery, TheNewLinesReadEveryValueExactly) {
     EXPECT_FALSE(p.end_colour);
     EXPECT_TRUE(f.pieces[2].additive);
     EXPECT_FALSE(f.pieces[2].shadow);
-    EXPECT_EQ(f.pieces[2].units[1], FigureUnit::Wall);
-    EXPECT_EQ(f.pieces[2].at_units, f.pieces[2].units);  // at counts as size does by default
     EXPECT_TRUE(f.pieces[3].shadow);
-    EXPECT_EQ(f.pieces[3].units, content::kMetres);
-    EXPECT_EQ(f.pieces[3].at_units[2], FigureUnit::Maze);
     ASSERT_EQ(f.mounts.size(), 2u);
     EXPECT_EQ(f.mounts[0].at, kvx::Vec3(0.2857884f, 0.03f, -0.16500002f));
     EXPECT_EQ(f.mounts[0].turn, kvx::Vec3(0.0f, 210.0f, 0.0f));
@@ -120,12 +113,8 @@ TEST(FigureScenery, BadLinesGiveTheirLineAndThePlainBlock) {
         const char* error;
     };
     const Case cases[] = {
-        {"shape box size=1,1,1 colour=#ffffff units=inch\n",
-         "t.figure:1: units must be m, cell, wall or maze"},
-        {"shape box size=1,1,1 colour=#ffffff units=m,cell\n", "t.figure:1: units must be"},
-        {"shape box size=1,1,1 colour=#ffffff at_units=m,m,m,m\n", "t.figure:1: at_units must"},
         {"light colour=1,1,1\n", "t.figure:1: light needs range="},
-        {"light colour=1,1,1 range=2 units=wal\n", "t.figure:1: units must be"},
+        {"origin at=0,1inch,0\n", "t.figure:1: at must be three lengths"},
         {"particles confetti burst=3\n", "t.figure:1: unknown particle look 'confetti'"},
         {"particles dust burst=5000\n", "t.figure:1: burst must be a whole number from 0 to 4096"},
         {"particles\n", "t.figure:1: particles needs 1 look"},
@@ -162,21 +151,21 @@ TEST(FigureScenery, UnitsCountInTheLevelsMeasures) {
     content::LevelFigures figures(engine, content::LevelTheme::Spring,
                                   content::figure_measures(level));
     const content::FigureRead read = content::parse_figure(
-        "shape box size=0.5,1,2 units=cell,wall,m colour=#ffffff at=0.5,0.5,0.5\n"
-        "shape box size=1,1,1 units=m colour=#ffffff at=0.5,0.5,0.25 at_units=maze\n"
-        "light colour=1,1,1 range=2 units=cell\n"
+        "shape box size=0.5cell,wall,2 colour=#ffffff at=0.5cell,0.5wall,0.5\n"
+        "shape box size=1,1,1 colour=#ffffff at=0.5maze_width,0.5wall,0.25maze_depth\n"
+        "light colour=1,1,1 range=2cell\n"
         "shape box size=0.3,0.7,0.1 colour=#ffffff at=0.1,0.2,0.3\n",
         "t.figure");
     ASSERT_EQ(read.error, "");
     const auto& p = read.figure.pieces;
-    const FigurePiece a = figures.in_metres(p[0]);
+    const FigurePiece a = figures.in_metres(read.figure, p[0]);
     EXPECT_EQ(a.size, kvx::Vec3(1.25f, 4.0f, 2.0f));
     EXPECT_EQ(a.at, kvx::Vec3(1.25f, 2.0f, 0.5f));
-    const FigurePiece b = figures.in_metres(p[1]);
+    const FigurePiece b = figures.in_metres(read.figure, p[1]);
     EXPECT_EQ(b.size, kvx::Vec3(1.0f));
     EXPECT_EQ(b.at, kvx::Vec3(10.0f, 2.0f, 3.75f));  // the maze is 20 by 15 m, 4 m high
-    EXPECT_EQ(figures.in_metres(p[2]).light.range, 5.0f);
-    const FigurePiece d = figures.in_metres(p[3]);
+    EXPECT_EQ(figures.in_metres(read.figure, p[2]).light.range, 5.0f);
+    const FigurePiece d = figures.in_metres(read.figure, p[3]);
     EXPECT_EQ(d.size, p[3].size);
     EXPECT_EQ(d.at, p[3].at);
 }

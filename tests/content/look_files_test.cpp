@@ -219,9 +219,36 @@ TEST(LookFiles, BadBackdropsGiveTheirLineAndTheBareLawn) {
 }
 
 TEST(LookFiles, EveryShippedFigureReads) {
-    for (const char* id :
-         {"coin", "flower", "mushroom", "dynamite", "mine", "enemy", "shoot_enemy",
-          "cemetery_lantern", "lantern", "wrench", "bob", "gun_stand", "gun_disc", "menu_flower"}) {
+    for (const char* id : {"coin",
+                           "flower",
+                           "mushroom",
+                           "dynamite",
+                           "mine",
+                           "enemy",
+                           "shoot_enemy",
+                           "cemetery_lantern",
+                           "lantern",
+                           "wrench",
+                           "bob",
+                           "gun_stand",
+                           "gun_disc",
+                           "menu_flower",
+                           "start_line",
+                           "start_posts",
+                           "exit",
+                           "exit_pad",
+                           "coin_burst",
+                           "flower_burst",
+                           "mushroom_burst",
+                           "ice",
+                           "trapdoor",
+                           "alarm_light_marker",
+                           "vault_door_marker",
+                           "god_ray_marker",
+                           "clouds_marker",
+                           "gravestone",
+                           "grave_cross",
+                           "dead_tree"}) {
         const content::FigureRead read = content::load_figure(kvx::AssetRoot(), id);
         EXPECT_EQ(read.error, "") << id;
         EXPECT_FALSE(read.figure.pieces.empty()) << id;
