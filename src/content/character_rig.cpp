@@ -62,7 +62,14 @@ void ModelKit::eyes(kvx::Object& parent, const kvx::Vec3& right_position, float 
 
 std::shared_ptr<const RestPose> RestPose::capture(kvx::Object& root,
                                                   std::initializer_list<std::string_view> parts) {
+    return capture(root, std::span<const std::string_view>(parts.begin(), parts.size()), nullptr);
+}
+
+std::shared_ptr<const RestPose> RestPose::capture(kvx::Object& root,
+                                                  std::span<const std::string_view> parts,
+                                                  std::shared_ptr<const MotionSet> motions) {
     auto rest = std::make_shared<RestPose>();
+    rest->motions = std::move(motions);
     for (std::string_view name : parts) {
         kvx::Object* o = kvx::find_descendant(root, name);
         if (!o) continue;

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ class Object;
 namespace content::rig {
 
 using ClipPtr = std::shared_ptr<const kvx::AnimationClip>;
+
+struct MotionSet;
 
 // 0xRRGGBB (and an alpha) as a part colour.
 kvx::Vec4 rgb(uint32_t hex, float alpha = 1.0f);
@@ -67,10 +70,15 @@ struct RestPose {
         kvx::Vec3 scale{1.0f};
     };
     std::vector<Entry> entries;
+    // The body plan's motions from this pose; none: its clips hold the pose still.
+    std::shared_ptr<const MotionSet> motions;
 
     // Parts are descendants of root by name; a name that is not there is left out.
     static std::shared_ptr<const RestPose> capture(kvx::Object& root,
                                                    std::initializer_list<std::string_view> parts);
+    static std::shared_ptr<const RestPose> capture(kvx::Object& root,
+                                                   std::span<const std::string_view> parts,
+                                                   std::shared_ptr<const MotionSet> motions);
 };
 
 // Writes a pose as the rest pose plus offsets; offsets to one part add up.
