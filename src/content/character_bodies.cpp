@@ -1,6 +1,8 @@
 #include "content/character_bodies.h"
 
+#include <algorithm>
 #include <array>
+#include <vector>
 
 #include "content/motion_file.h"
 #include "platform/core/engine.h"
@@ -61,10 +63,18 @@ ClipPtr clip_of(std::string_view motion, std::string name, WrapMode wrap,
     if (!clip)
         return make_clip(std::move(name), kStillLength, wrap, std::move(rest),
                          [](PoseWriter&, float) {});
+    // Each write's part as its place in this figure's rest pose, found once here.
+    std::vector<int> entries;
+    for (const MotionWrite& write : clip->writes) {
+        const auto& e = rest->entries;
+        const auto at = std::find_if(e.begin(), e.end(), [&](const RestPose::Entry& entry) {
+            return entry.part == write.part;
+        });
+        entries.push_back(at == e.end() ? -1 : static_cast<int>(at - e.begin()));
+    }
     return make_clip(std::move(name), clip->length, wrap, std::move(rest),
-                     [set = std::move(set), clip, style](PoseWriter& w, float u) {
-                         clip->pose(w, u, style);
-                     });
+                     [set = std::move(set), clip, style, entries = std::move(entries)](
+                         PoseWriter& w, float u) { clip->pose(w, u, style, entries); });
 }
 
 }  // namespace

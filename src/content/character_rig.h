@@ -84,14 +84,26 @@ struct RestPose {
 // Writes a pose as the rest pose plus offsets; offsets to one part add up.
 class PoseWriter {
 public:
+    // A part of the rest pose by its place in RestPose::entries, found with no name compared.
+    struct RestPart {
+        size_t entry;
+    };
+
     PoseWriter(kvx::Pose& pose, const RestPose& rest);
 
     void move(std::string_view part, const kvx::Vec3& delta);
     void turn(std::string_view part, const kvx::Vec3& degrees);  // after the rest rotation
     void stretch(std::string_view part, const kvx::Vec3& factors);
+    void move(RestPart part, const kvx::Vec3& delta);
+    void turn(RestPart part, const kvx::Vec3& degrees);
+    void stretch(RestPart part, const kvx::Vec3& factors);
 
 private:
+    kvx::PartPose& part(RestPart part);
+
     kvx::Pose& pose_;
+    const RestPose& rest_;
+    bool in_order_ = false;  // the rest's entries are the pose's parts, in order
 };
 
 // A motion at clip phase u (0 at the start, 1 at the end of the clip).

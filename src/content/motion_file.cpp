@@ -211,25 +211,29 @@ MotionRead from(DataFileResult read, const MotionPlan& plan) {
 
 }  // namespace
 
-void MotionClip::pose(PoseWriter& w, float u, const StyleNumbers& style) const {
+void MotionClip::pose(PoseWriter& w, float u, const StyleNumbers& style,
+                      std::span<const int> entries) const {
     float phases[kMaxPhaseFunctions];
     code.phases_at(u, phases);
-    for (const MotionWrite& write : writes) {
+    for (size_t n = 0; n < writes.size(); ++n) {
+        const MotionWrite& write = writes[n];
         const float rest = write.kind == MotionWrite::Kind::Stretch ? 1.0f : 0.0f;
         kvx::Vec3 v;
         for (int i = 0; i < 3; ++i) {
             const TermRange r = write.xyz[static_cast<size_t>(i)];
             v[i] = r.empty() ? rest : code.run(r, phases, style.data());
         }
+        const int entry = n < entries.size() ? entries[n] : -1;
+        const PoseWriter::RestPart part{static_cast<size_t>(entry)};
         switch (write.kind) {
             case MotionWrite::Kind::Move:
-                w.move(write.part, v);
+                entry >= 0 ? w.move(part, v) : w.move(write.part, v);
                 break;
             case MotionWrite::Kind::Turn:
-                w.turn(write.part, v);
+                entry >= 0 ? w.turn(part, v) : w.turn(write.part, v);
                 break;
             case MotionWrite::Kind::Stretch:
-                w.stretch(write.part, v);
+                entry >= 0 ? w.stretch(part, v) : w.stretch(write.part, v);
                 break;
         }
     }
@@ -267,8 +271,9 @@ std::shared_ptr<const MotionSet> shared_motions(const kvx::AssetRoot& assets,
 
     const std::string path = motion_file_path(assets, plan);
     std::error_code ec;
-    const fs::file_time_type written = fs::last_write_time(path, ec);
-    const std::uintmax_t size = ec ? 0 : fs::file_size(path, ec);
+    const fs::directory_entry file(path, ec);  // one look at the file for both
+    const fs::file_time_type written = ec ? fs::file_time_type() : file.last_write_time(ec);
+    const std::uintmax_t size = ec ? 0 : file.file_size(ec);
     std::lock_guard<std::mutex> lock(mutex);
     if (!ec) {
         const auto at = read.find(path);

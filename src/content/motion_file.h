@@ -49,7 +49,9 @@ struct MotionClip {
     std::vector<MotionWrite> writes;
 
     // The clip's offsets from the rest pose at phase u, in the order the file writes them.
-    void pose(PoseWriter& w, float u, const StyleNumbers& style) const;
+    // `entries` gives each write's part as its place in the writer's rest pose (-1: by name).
+    void pose(PoseWriter& w, float u, const StyleNumbers& style,
+              std::span<const int> entries = {}) const;
 };
 
 struct MotionSet {

@@ -88,8 +88,14 @@ private:
 
     bool unary(int depth) {
         if (take('-')) {
+            const size_t operand = code_.steps.size();
             if (!unary(depth + 1)) return false;
-            emit(Op::Negate);
+            // A negative number is one: "-6" is the literal -6 in C++ too.
+            TermStep& last = code_.steps.back();
+            if (code_.steps.size() == operand + 1 && last.op == Op::Number)
+                last.number = -last.number;
+            else
+                emit(Op::Negate);
             return true;
         }
         return primary(depth);
@@ -249,6 +255,34 @@ int stack_height(std::span<const TermStep> steps) {
     return top == 1 ? highest : 0;
 }
 
+bool is_value(const TermStep& s) {
+    return s.op == Op::Number || s.op == Op::Style || s.op == Op::Phase;
+}
+
+TermRange::Shape shape_of(std::span<const TermStep> s) {
+    using Shape = TermRange::Shape;
+    const auto ops = [&](std::initializer_list<int> pattern) {  // -1: a value
+        if (pattern.size() != s.size()) return false;
+        size_t i = 0;
+        for (int p : pattern) {
+            if (p < 0 ? !is_value(s[i]) : s[i].op != static_cast<Op>(p)) return false;
+            ++i;
+        }
+        return true;
+    };
+    const int mul = static_cast<int>(Op::Multiply);
+    const int add = static_cast<int>(Op::Add);
+    const int neg = static_cast<int>(Op::Negate);
+    const int abs = static_cast<int>(Op::Abs);
+    if (ops({-1})) return Shape::Value;
+    if (ops({-1, -1, mul})) return Shape::Product;
+    if (ops({-1, -1, abs, mul})) return Shape::ProductOfAbs;
+    if (ops({-1, neg, -1, mul})) return Shape::NegatedProduct;
+    if (ops({-1, -1, -1, mul, add})) return Shape::SumOfProduct;
+    if (ops({-1, -1, -1, mul, add, neg})) return Shape::NegatedSum;
+    return Shape::General;
+}
+
 TermCompile finish(TermCode& code, size_t first, TermCompile out) {
     if (out.problem.empty()) {
         out.range = {static_cast<uint32_t>(first), static_cast<uint32_t>(code.steps.size() - first)};
@@ -256,6 +290,8 @@ TermCompile finish(TermCode& code, size_t first, TermCompile out) {
             stack_height(std::span<const TermStep>(code.steps).subspan(first, out.range.count));
         if (height == 0) out.problem = "not a sum";
         if (height > kMaxStack) out.problem = "too many brackets open at once";
+        out.range.shape =
+            shape_of(std::span<const TermStep>(code.steps).subspan(first, out.range.count));
     }
     if (!out.problem.empty()) {
         code.steps.resize(first);
@@ -283,9 +319,30 @@ void TermCode::phases_at(float u, float* out) const {
 }
 
 float TermCode::run(TermRange range, const float* phase_values, const float* style) const {
+    const TermStep* s = steps.data() + range.first;
+    const auto value = [&](const TermStep& v) {
+        return v.op == Op::Number ? v.number
+                                  : (v.op == Op::Style ? style : phase_values)[v.index];
+    };
+    using Shape = TermRange::Shape;
+    switch (range.shape) {
+        case Shape::Value:
+            return value(s[0]);
+        case Shape::Product:
+            return value(s[0]) * value(s[1]);
+        case Shape::ProductOfAbs:
+            return value(s[0]) * std::abs(value(s[1]));
+        case Shape::NegatedProduct:
+            return -value(s[0]) * value(s[2]);
+        case Shape::SumOfProduct:
+            return value(s[0]) + value(s[1]) * value(s[2]);
+        case Shape::NegatedSum:
+            return -(value(s[0]) + value(s[1]) * value(s[2]));
+        case Shape::General:
+            break;
+    }
     float stack[kMaxStack];
     int top = 0;
-    const TermStep* s = steps.data() + range.first;
     for (const TermStep* end = s + range.count; s != end; ++s) {
         switch (s->op) {
             case Op::Number:

@@ -28,10 +28,21 @@ struct TermStep {
     float number = 0.0f;
 };
 
-// Where one channel's steps are in its clip's list; none: the channel keeps its default.
+// Where one channel's steps are in its clip's list; none: the channel keeps its default. The
+// shapes most channels take are run straight, in the same operations.
 struct TermRange {
+    enum class Shape : uint8_t {
+        General,
+        Value,            // a
+        Product,          // a*b
+        ProductOfAbs,     // a*abs(b)
+        NegatedProduct,   // -a*b
+        SumOfProduct,     // a+b*c
+        NegatedSum,       // -(a+b*c)
+    };
     uint32_t first = 0;
     uint32_t count = 0;
+    Shape shape = Shape::General;
     bool empty() const { return count == 0; }
 };
 
