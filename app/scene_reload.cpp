@@ -11,6 +11,8 @@
 #include "localisation/string_table.h"
 #include "content/figure_file.h"
 #include "content/look_file.h"
+#include "content/character_bodies.h"
+#include "content/motion_file.h"
 #include "content/menu_backdrop.h"
 #include "content/theme_file.h"
 #include "content/ui_buttons.h"
@@ -61,6 +63,8 @@ std::string data_files_problem(const kvx::AssetRoot& assets) {
     if (auto read = content::load_menu_backdrop(assets); !read.error.empty()) return read.error;
     for (const std::string& name : file_names(assets.dir("looks"), ".look"))
         if (auto read = content::looks::load_look(assets, name); !read) return read.error;
+    for (const content::rig::MotionPlan& plan : content::rig::motion_plans())
+        if (auto read = content::rig::load_motions(assets, plan); !read) return read.error;
     for (const std::string& name : file_names(assets.dir("figures"), ".figure"))
         if (auto read = content::load_figure(assets, name); !read.error.empty()) return read.error;
     return {};

@@ -1,16 +1,87 @@
 #include "content/character_bodies.h"
 
-#include <cmath>
+#include <algorithm>
+#include <array>
+#include <vector>
 
+#include "content/motion_file.h"
+#include "platform/core/engine.h"
 #include "platform/core/object.h"
 
-// Angles follow the world's conventions: a positive X turn tips a part's top forward (+Y toward
-// +Z) and swings a hanging limb backward; a positive Z turn swings a hanging limb toward +X. So a
-// leg steps forward with a negative X turn, and a left limb lifts outward with a negative Z turn.
+// Where the parts hang from a look's sizes is worked out here; how they move is in each plan's
+// motion file (assets/looks/<plan>.motion), read once and shared by every figure of the plan.
 namespace content::rig {
 
 using kvx::Vec3;
 using kvx::WrapMode;
+
+namespace {
+
+constexpr std::array<std::string_view, 7> kBipedParts{"Rig",  "Body", "Head", "ArmL",
+                                                      "ArmR", "LegL", "LegR"};
+constexpr std::array<std::string_view, 5> kBipedClips{"idle", "happy_idle", "run", "jump", "hop"};
+constexpr std::array<std::string_view, 1> kBipedStyled{"run"};
+constexpr std::array<std::string_view, 4> kBipedStyle{"bob", "stride", "arm_swing", "lean"};
+
+constexpr std::array<std::string_view, 8> kQuadrupedParts{"Rig",   "Body",  "Head",  "Tail",
+                                                          "LegFL", "LegFR", "LegBL", "LegBR"};
+constexpr std::array<std::string_view, 6> kQuadrupedClips{"idle",      "run",          "jump_up",
+                                                          "fall_down", "stand_to_lay", "lay_idle"};
+constexpr std::array<std::string_view, 3> kQuadrupedStyled{"run", "stand_to_lay", "lay_idle"};
+constexpr std::array<std::string_view, 3> kQuadrupedStyle{"stride", "bob", "lie_drop"};
+
+constexpr std::array<std::string_view, 5> kBirdParts{"Rig", "Body", "Head", "WingL", "WingR"};
+constexpr std::array<std::string_view, 2> kBirdClips{"hover", "fly"};
+
+constexpr std::array<std::string_view, 5> kGhostParts{"Rig", "Body", "ArmL", "ArmR", "Tail"};
+constexpr std::array<std::string_view, 2> kGhostClips{"idle", "fly_forward"};
+
+constexpr std::array<std::string_view, 0> kNone{};
+
+constexpr std::array<MotionPlan, 4> kPlans{{
+    {"biped", kBipedParts, kBipedClips, kBipedStyled, kBipedStyle},
+    {"quadruped", kQuadrupedParts, kQuadrupedClips, kQuadrupedStyled, kQuadrupedStyle},
+    {"bird", kBirdParts, kBirdClips, kNone, kNone},
+    {"ghost", kGhostParts, kGhostClips, kNone, kNone},
+}};
+
+// A clip of a plan whose file failed holds the rest pose this long, so one played once ends.
+constexpr float kStillLength = 1.0f;
+
+std::shared_ptr<const RestPose> rest_of(kvx::Object& root, const MotionPlan& plan) {
+    std::shared_ptr<const MotionSet> motions;
+    if (root.attached())
+        motions = shared_motions(root.engine().assets(), plan, root.engine().log());
+    return RestPose::capture(root, plan.parts, std::move(motions));
+}
+
+// The plan's clip `motion` under the animators' name for it.
+ClipPtr clip_of(std::string_view motion, std::string name, WrapMode wrap,
+                std::shared_ptr<const RestPose> rest, const StyleNumbers& style = {}) {
+    std::shared_ptr<const MotionSet> set = rest ? rest->motions : nullptr;
+    const MotionClip* clip = set ? set->find(motion) : nullptr;
+    if (!clip)
+        return make_clip(std::move(name), kStillLength, wrap, std::move(rest),
+                         [](PoseWriter&, float) {});
+    // Each write's part as its place in this figure's rest pose, found once here.
+    std::vector<int> entries;
+    for (const MotionWrite& write : clip->writes) {
+        const auto& e = rest->entries;
+        const auto at = std::find_if(e.begin(), e.end(), [&](const RestPose::Entry& entry) {
+            return entry.part == write.part;
+        });
+        entries.push_back(at == e.end() ? -1 : static_cast<int>(at - e.begin()));
+    }
+    return make_clip(std::move(name), clip->length, wrap, std::move(rest),
+                     [set = std::move(set), clip, style, entries = std::move(entries)](
+                         PoseWriter& w, float u) { clip->pose(w, u, style, entries); });
+}
+
+}  // namespace
+
+std::span<const MotionPlan> motion_plans() {
+    return kPlans;
+}
 
 // --- biped --------------------------------------------------------------------------------------
 
@@ -45,7 +116,7 @@ Parts build(ModelKit& kit, kvx::Object& root, const Look& look) {
 }
 
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
-    return RestPose::capture(root, {"Rig", "Body", "Head", "ArmL", "ArmR", "LegL", "LegR"});
+    return rest_of(root, kPlans[0]);
 }
 
 void hands(ModelKit& kit, const Parts& parts, const Look& look, float size, const kvx::Vec4& colour,
@@ -57,68 +128,25 @@ void hands(ModelKit& kit, const Parts& parts, const Look& look, float size, cons
 }
 
 ClipPtr idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    // Breathing, a slow look around, arms swaying with the breath.
-    return make_clip(std::move(name), 2.4f, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        const float b = wave(u);
-        w.move("Rig", Vec3(0.0f, 0.012f * b, 0.0f));
-        w.stretch("Body", Vec3(1.0f + 0.012f * b, 1.0f + 0.025f * b, 1.0f + 0.012f * b));
-        w.turn("Head", Vec3(2.0f * wave(u, 1.0f, 0.25f), 10.0f * wave(u), 0.0f));
-        w.turn("ArmL", Vec3(3.0f * b, 0.0f, -(4.0f + 2.0f * b)));
-        w.turn("ArmR", Vec3(3.0f * b, 0.0f, 4.0f + 2.0f * b));
-    });
+    return clip_of("idle", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr happy_idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    // Little hops with both arms up, waving.
-    return make_clip(std::move(name), 1.6f, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        const float hop = std::abs(wave(u, 2.0f));
-        w.move("Rig", Vec3(0.0f, 0.06f * hop, 0.0f));
-        w.turn("Head", Vec3(0.0f, 0.0f, 8.0f * wave(u, 2.0f)));
-        w.turn("ArmL", Vec3(0.0f, 0.0f, -(140.0f + 15.0f * wave(u, 4.0f))));
-        w.turn("ArmR", Vec3(0.0f, 0.0f, 140.0f + 15.0f * wave(u, 4.0f, 0.5f)));
-        w.turn("LegL", Vec3(-10.0f * hop, 0.0f, 0.0f));
-        w.turn("LegR", Vec3(-10.0f * hop, 0.0f, 0.0f));
-    });
+    return clip_of("happy_idle", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr run(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest,
             const Style& style) {
-    // Two steps a cycle: legs and arms swing opposite, the body bounces at each step.
-    return make_clip(std::move(name), 0.6f, wrap, std::move(rest), [style](PoseWriter& w, float u) {
-        const float s = wave(u);
-        w.move("Rig", Vec3(0.0f, style.bob * std::abs(s), 0.0f));
-        w.turn("Body", Vec3(style.lean, 6.0f * s, 0.0f));
-        w.turn("Head", Vec3(-style.lean * 0.6f, -6.0f * s, 0.0f));
-        w.turn("LegL", Vec3(style.stride * s, 0.0f, 0.0f));
-        w.turn("LegR", Vec3(-style.stride * s, 0.0f, 0.0f));
-        w.turn("ArmL", Vec3(-style.arm_swing * s, 0.0f, -6.0f));
-        w.turn("ArmR", Vec3(style.arm_swing * s, 0.0f, 6.0f));
-    });
+    return clip_of("run", std::move(name), wrap, std::move(rest),
+                   {style.bob, style.stride, style.arm_swing, style.lean});
 }
 
 ClipPtr jump(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return make_clip(std::move(name), 0.35f, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        const float k = ease(u);
-        w.move("Rig", Vec3(0.0f, 0.08f * k, 0.0f));
-        w.turn("Body", Vec3(-4.0f * k, 0.0f, 0.0f));
-        w.turn("Head", Vec3(-10.0f * k, 0.0f, 0.0f));
-        w.turn("LegL", Vec3(-50.0f * k, 0.0f, 0.0f));
-        w.turn("LegR", Vec3(-35.0f * k, 0.0f, 0.0f));
-        w.turn("ArmL", Vec3(-150.0f * k, 0.0f, -20.0f * k));
-        w.turn("ArmR", Vec3(-150.0f * k, 0.0f, 20.0f * k));
-    });
+    return clip_of("jump", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr hop(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return make_clip(std::move(name), 0.8f, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        const float arc = std::sin(0.5f * kTau * kvx::clamp01(u));  // 0 -> 1 -> 0
-        w.move("Rig", Vec3(0.0f, 0.35f * arc, 0.0f));
-        w.turn("Head", Vec3(-10.0f * arc, 0.0f, 0.0f));
-        w.turn("LegL", Vec3(-45.0f * arc, 0.0f, 0.0f));
-        w.turn("LegR", Vec3(-45.0f * arc, 0.0f, 0.0f));
-        w.turn("ArmL", Vec3(0.0f, 0.0f, -150.0f * arc));
-        w.turn("ArmR", Vec3(0.0f, 0.0f, 150.0f * arc));
-    });
+    return clip_of("hop", std::move(name), wrap, std::move(rest));
 }
 
 }  // namespace biped
@@ -180,96 +208,40 @@ Parts build(ModelKit& kit, kvx::Object& root, const Look& look) {
 }
 
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
-    return RestPose::capture(root,
-                             {"Rig", "Body", "Head", "Tail", "LegFL", "LegFR", "LegBL", "LegBR"});
+    return rest_of(root, kPlans[1]);
 }
 
+namespace {
+StyleNumbers numbers(const Style& style) {
+    return {style.stride, style.bob, style.lie_drop};
+}
+}  // namespace
+
 ClipPtr idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return make_clip(std::move(name), 3.0f, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        const float b = wave(u, 2.0f);
-        w.stretch("Body", Vec3(1.0f + 0.015f * b, 1.0f + 0.03f * b, 1.0f));
-        w.turn("Head", Vec3(4.0f * wave(u, 1.0f, 0.25f), 14.0f * wave(u), 0.0f));
-        w.turn("Tail", Vec3(0.0f, 0.0f, 18.0f * wave(u, 4.0f)));
-    });
+    return clip_of("idle", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr run(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest,
             const Style& style) {
-    // A gallop: front pair and hind pair swing opposite, the back rocks, the tail streams out.
-    return make_clip(std::move(name), 0.5f, wrap, std::move(rest), [style](PoseWriter& w, float u) {
-        const float s = wave(u);
-        const float s_late = wave(u, 1.0f, 0.08f);
-        const float rock = wave(u, 1.0f, 0.25f);
-        w.move("Rig", Vec3(0.0f, style.bob * std::abs(s), 0.0f));
-        w.turn("Body", Vec3(5.0f * rock, 0.0f, 0.0f));
-        w.turn("Head", Vec3(-5.0f * rock, 0.0f, 0.0f));
-        w.turn("LegFL", Vec3(style.stride * s, 0.0f, 0.0f));
-        w.turn("LegFR", Vec3(style.stride * s_late, 0.0f, 0.0f));
-        w.turn("LegBL", Vec3(-style.stride * s, 0.0f, 0.0f));
-        w.turn("LegBR", Vec3(-style.stride * s_late, 0.0f, 0.0f));
-        w.turn("Tail", Vec3(-25.0f, 0.0f, 10.0f * wave(u, 2.0f)));
-    });
+    return clip_of("run", std::move(name), wrap, std::move(rest), numbers(style));
 }
 
-namespace {
-// The take-off pose at k = 1, shared by the jump-up's end and the fall-down's start.
-void take_off(PoseWriter& w, float k) {
-    w.move("Rig", Vec3(0.0f, 0.05f * k, 0.0f));
-    w.turn("Body", Vec3(-15.0f * k, 0.0f, 0.0f));
-    w.turn("Head", Vec3(8.0f * k, 0.0f, 0.0f));
-    w.turn("LegFL", Vec3(-55.0f * k, 0.0f, 0.0f));
-    w.turn("LegFR", Vec3(-50.0f * k, 0.0f, 0.0f));
-    w.turn("LegBL", Vec3(45.0f * k, 0.0f, 0.0f));
-    w.turn("LegBR", Vec3(40.0f * k, 0.0f, 0.0f));
-    w.turn("Tail", Vec3(-25.0f * k, 0.0f, 0.0f));
+ClipPtr jump_up(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
+    return clip_of("jump_up", std::move(name), wrap, std::move(rest));
 }
 
-// Lying down at k = 1: body sunk, legs folded forward, tail flat.
-void lying(PoseWriter& w, float k, float drop) {
-    w.move("Rig", Vec3(0.0f, -drop * k, 0.0f));
-    for (const char* leg : {"LegFL", "LegFR", "LegBL", "LegBR"})
-        w.turn(leg, Vec3(-80.0f * k, 0.0f, 0.0f));
-    w.turn("Head", Vec3(6.0f * k, 0.0f, 0.0f));
-    w.turn("Tail", Vec3(-45.0f * k, 0.0f, 0.0f));
-}
-}  // namespace
-
-ClipPtr jump_up(std::string name, float length, WrapMode wrap,
-                std::shared_ptr<const RestPose> rest) {
-    return make_clip(std::move(name), length, wrap, std::move(rest),
-                     [](PoseWriter& w, float u) { take_off(w, ease(u)); });
-}
-
-ClipPtr fall_down(std::string name, float length, WrapMode wrap,
-                  std::shared_ptr<const RestPose> rest) {
-    return make_clip(std::move(name), length, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        const float f = ease(u);
-        w.move("Rig", Vec3(0.0f, 0.05f * (1.0f - f), 0.0f));
-        w.turn("Body", Vec3(kvx::lerp(-15.0f, 12.0f, f), 0.0f, 0.0f));
-        w.turn("Head", Vec3(kvx::lerp(8.0f, -6.0f, f), 0.0f, 0.0f));
-        w.turn("LegFL", Vec3(kvx::lerp(-55.0f, -25.0f, f), 0.0f, 0.0f));
-        w.turn("LegFR", Vec3(kvx::lerp(-50.0f, -20.0f, f), 0.0f, 0.0f));
-        w.turn("LegBL", Vec3(kvx::lerp(45.0f, -10.0f, f), 0.0f, 0.0f));
-        w.turn("LegBR", Vec3(kvx::lerp(40.0f, -5.0f, f), 0.0f, 0.0f));
-        w.turn("Tail", Vec3(kvx::lerp(-25.0f, -5.0f, f), 0.0f, 0.0f));
-    });
+ClipPtr fall_down(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
+    return clip_of("fall_down", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr stand_to_lay(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest,
                      const Style& style) {
-    return make_clip(std::move(name), 1.2f, wrap, std::move(rest),
-                     [style](PoseWriter& w, float u) { lying(w, ease(u), style.lie_drop); });
+    return clip_of("stand_to_lay", std::move(name), wrap, std::move(rest), numbers(style));
 }
 
 ClipPtr lay_idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest,
                  const Style& style) {
-    return make_clip(std::move(name), 4.0f, wrap, std::move(rest), [style](PoseWriter& w, float u) {
-        lying(w, 1.0f, style.lie_drop);
-        const float b = wave(u, 3.0f);
-        w.stretch("Body", Vec3(1.0f + 0.02f * b, 1.0f + 0.03f * b, 1.0f));
-        w.turn("Head", Vec3(0.0f, 18.0f * wave(u), 0.0f));
-        w.turn("Tail", Vec3(0.0f, 0.0f, 10.0f * wave(u, 2.0f)));
-    });
+    return clip_of("lay_idle", std::move(name), wrap, std::move(rest), numbers(style));
 }
 
 }  // namespace quadruped
@@ -280,31 +252,15 @@ ClipPtr lay_idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose
 namespace bird {
 
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
-    return RestPose::capture(root, {"Rig", "Body", "Head", "WingL", "WingR"});
+    return rest_of(root, kPlans[2]);
 }
 
 ClipPtr hover(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    // Off the ground on steady beats, looking about.
-    return make_clip(std::move(name), 0.8f, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        const float beat = wave(u);
-        w.move("Rig", Vec3(0.0f, 0.25f + 0.05f * wave(u, 1.0f, 0.25f), 0.0f));
-        w.turn("Body", Vec3(4.0f * wave(u, 1.0f, 0.5f), 0.0f, 0.0f));
-        w.turn("Head", Vec3(0.0f, 12.0f * wave(u), 0.0f));
-        w.turn("WingL", Vec3(0.0f, 0.0f, -(70.0f + 35.0f * beat)));
-        w.turn("WingR", Vec3(0.0f, 0.0f, 70.0f + 35.0f * beat));
-    });
+    return clip_of("hover", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr fly(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    // Leaning into the flight on fast, wide beats; the head stays level.
-    return make_clip(std::move(name), 0.45f, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        const float beat = wave(u);
-        w.move("Rig", Vec3(0.0f, 0.4f + 0.04f * wave(u, 1.0f, 0.25f), 0.0f));
-        w.turn("Body", Vec3(25.0f, 0.0f, 0.0f));
-        w.turn("Head", Vec3(-22.0f, 0.0f, 0.0f));
-        w.turn("WingL", Vec3(0.0f, 0.0f, -(55.0f + 55.0f * beat)));
-        w.turn("WingR", Vec3(0.0f, 0.0f, 55.0f + 55.0f * beat));
-    });
+    return clip_of("fly", std::move(name), wrap, std::move(rest));
 }
 
 }  // namespace bird
@@ -315,29 +271,15 @@ ClipPtr fly(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> res
 namespace ghost {
 
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
-    return RestPose::capture(root, {"Rig", "Body", "ArmL", "ArmR", "Tail"});
+    return rest_of(root, kPlans[3]);
 }
 
 ClipPtr idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    // Floating up and down, arms drifting, the tail swirling.
-    return make_clip(std::move(name), 2.4f, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        w.move("Rig", Vec3(0.0f, 0.12f + 0.08f * wave(u), 0.0f));
-        w.turn("Body", Vec3(0.0f, 0.0f, 4.0f * wave(u, 1.0f, 0.25f)));
-        w.turn("ArmL", Vec3(10.0f * wave(u, 2.0f), 0.0f, -(25.0f + 10.0f * wave(u))));
-        w.turn("ArmR", Vec3(10.0f * wave(u, 2.0f, 0.5f), 0.0f, 25.0f + 10.0f * wave(u)));
-        w.turn("Tail", Vec3(8.0f * wave(u, 1.0f, 0.5f), 0.0f, 12.0f * wave(u)));
-    });
+    return clip_of("idle", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr fly_forward(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    // Leaning forward, arms swept back, the tail streaming behind.
-    return make_clip(std::move(name), 1.0f, wrap, std::move(rest), [](PoseWriter& w, float u) {
-        w.move("Rig", Vec3(0.0f, 0.2f + 0.05f * wave(u, 2.0f), 0.0f));
-        w.turn("Body", Vec3(25.0f, 0.0f, 0.0f));
-        w.turn("ArmL", Vec3(60.0f + 10.0f * wave(u, 2.0f), 0.0f, -15.0f));
-        w.turn("ArmR", Vec3(60.0f + 10.0f * wave(u, 2.0f, 0.5f), 0.0f, 15.0f));
-        w.turn("Tail", Vec3(-25.0f + 10.0f * wave(u, 2.0f), 0.0f, 15.0f * wave(u)));
-    });
+    return clip_of("fly_forward", std::move(name), wrap, std::move(rest));
 }
 
 }  // namespace ghost

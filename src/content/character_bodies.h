@@ -1,15 +1,22 @@
 #pragma once
 
-#include <functional>
 #include <memory>
+#include <span>
 #include <string>
 
 #include "content/character_rig.h"
 
 // The four body plans the characters are built on (two-legged, four-legged, bird, ghost): their
 // parts, and their motions as clips. Every clip of a body plan animates the same parts, always
-// the joints and never the model's root, which the movement controller turns.
+// the joints and never the model's root, which the movement controller turns. The clips are the
+// plan's motion file's (assets/looks/<plan>.motion); a plan whose file fails has still clips (the
+// rest pose), and its line is in the developer log.
 namespace content::rig {
+
+struct MotionPlan;
+
+// What the four plans' motion files hold, as the clips below read them.
+std::span<const MotionPlan> motion_plans();
 
 // --- Two legs: the Kivex figures and the monsters ------------------------------------------------
 namespace biped {
@@ -48,6 +55,7 @@ struct Parts {
 
 // Rig / Body (Head, ArmL, ArmR) / LegL, LegR, the feet on y = 0.
 Parts build(ModelKit& kit, kvx::Object& root, const Look& look);
+// The built pose of the parts the clips move, with the plan's motions.
 std::shared_ptr<const RestPose> rest(kvx::Object& root);
 // A hand at the end of each arm ("ArmLHand", "ArmRHand").
 void hands(ModelKit& kit, const Parts& parts, const Look& look, float size, const kvx::Vec4& colour,
@@ -108,11 +116,9 @@ ClipPtr idle(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPos
 ClipPtr run(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose> rest,
             const Style& style);
 // Nose up, front legs reaching, hind legs pushing off.
-ClipPtr jump_up(std::string name, float length, kvx::WrapMode wrap,
-                std::shared_ptr<const RestPose> rest);
+ClipPtr jump_up(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose> rest);
 // From the jump-up's last pose to the landing reach.
-ClipPtr fall_down(std::string name, float length, kvx::WrapMode wrap,
-                  std::shared_ptr<const RestPose> rest);
+ClipPtr fall_down(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose> rest);
 ClipPtr stand_to_lay(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose> rest,
                      const Style& style);
 ClipPtr lay_idle(std::string name, kvx::WrapMode wrap, std::shared_ptr<const RestPose> rest,

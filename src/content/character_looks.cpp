@@ -123,11 +123,11 @@ std::vector<rig::ClipPtr> level_clips(const Figure& figure, const CharacterClipS
             out.push_back(quadruped::idle(idle, WrapMode::Loop, figure.rest));
             out.push_back(quadruped::run(run, WrapMode::Loop, figure.rest, figure.quadruped));
             if (clips.jump_form == JumpForm::B) {
-                out.push_back(quadruped::jump_up(jump, 0.4f, WrapMode::Once, figure.rest));
-                out.push_back(quadruped::fall_down(std::string(clips.fall), 0.5f,
-                                                   WrapMode::ClampForever, figure.rest));
+                out.push_back(quadruped::jump_up(jump, WrapMode::Once, figure.rest));
+                out.push_back(quadruped::fall_down(std::string(clips.fall), WrapMode::ClampForever,
+                                                   figure.rest));
             } else if (!jump.empty()) {
-                out.push_back(quadruped::jump_up(jump, 0.4f, WrapMode::ClampForever, figure.rest));
+                out.push_back(quadruped::jump_up(jump, WrapMode::ClampForever, figure.rest));
             }
             break;
         case Plan::Bird:

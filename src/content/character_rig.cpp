@@ -62,7 +62,14 @@ void ModelKit::eyes(kvx::Object& parent, const kvx::Vec3& right_position, float 
 
 std::shared_ptr<const RestPose> RestPose::capture(kvx::Object& root,
                                                   std::initializer_list<std::string_view> parts) {
+    return capture(root, std::span<const std::string_view>(parts.begin(), parts.size()), nullptr);
+}
+
+std::shared_ptr<const RestPose> RestPose::capture(kvx::Object& root,
+                                                  std::span<const std::string_view> parts,
+                                                  std::shared_ptr<const MotionSet> motions) {
     auto rest = std::make_shared<RestPose>();
+    rest->motions = std::move(motions);
     for (std::string_view name : parts) {
         kvx::Object* o = kvx::find_descendant(root, name);
         if (!o) continue;
@@ -72,29 +79,60 @@ std::shared_ptr<const RestPose> RestPose::capture(kvx::Object& root,
     return rest;
 }
 
-PoseWriter::PoseWriter(kvx::Pose& pose, const RestPose& rest) : pose_(pose) {
+namespace {
+
+void add_move(kvx::PartPose& p, const kvx::Vec3& delta) {
+    p.position = p.position.value_or(kvx::Vec3(0.0f)) + delta;
+}
+
+void add_turn(kvx::PartPose& p, const kvx::Vec3& degrees) {
+    p.rotation =
+        p.rotation.value_or(kvx::Quat(1.0f, 0.0f, 0.0f, 0.0f)) * kvx::quat_from_euler(degrees);
+}
+
+void add_stretch(kvx::PartPose& p, const kvx::Vec3& factors) {
+    p.scale = p.scale.value_or(kvx::Vec3(1.0f)) * factors;
+}
+
+}  // namespace
+
+PoseWriter::PoseWriter(kvx::Pose& pose, const RestPose& rest) : pose_(pose), rest_(rest) {
+    const bool fresh = pose_.empty();
     for (const RestPose::Entry& e : rest.entries) {
         kvx::PartPose& p = pose_.part(e.part);
         p.position = e.position;
         p.rotation = e.rotation;
         p.scale = e.scale;
     }
+    in_order_ = fresh && pose_.parts().size() == rest.entries.size();
+}
+
+kvx::PartPose& PoseWriter::part(RestPart part) {
+    return in_order_ ? pose_.part_at(part.entry) : pose_.part(rest_.entries[part.entry].part);
 }
 
 void PoseWriter::move(std::string_view part, const kvx::Vec3& delta) {
-    kvx::PartPose& p = pose_.part(part);
-    p.position = p.position.value_or(kvx::Vec3(0.0f)) + delta;
+    add_move(pose_.part(part), delta);
 }
 
 void PoseWriter::turn(std::string_view part, const kvx::Vec3& degrees) {
-    kvx::PartPose& p = pose_.part(part);
-    p.rotation =
-        p.rotation.value_or(kvx::Quat(1.0f, 0.0f, 0.0f, 0.0f)) * kvx::quat_from_euler(degrees);
+    add_turn(pose_.part(part), degrees);
 }
 
 void PoseWriter::stretch(std::string_view part, const kvx::Vec3& factors) {
-    kvx::PartPose& p = pose_.part(part);
-    p.scale = p.scale.value_or(kvx::Vec3(1.0f)) * factors;
+    add_stretch(pose_.part(part), factors);
+}
+
+void PoseWriter::move(RestPart p, const kvx::Vec3& delta) {
+    add_move(part(p), delta);
+}
+
+void PoseWriter::turn(RestPart p, const kvx::Vec3& degrees) {
+    add_turn(part(p), degrees);
+}
+
+void PoseWriter::stretch(RestPart p, const kvx::Vec3& factors) {
+    add_stretch(part(p), factors);
 }
 
 ClipPtr make_clip(std::string name, float length, kvx::WrapMode wrap,

@@ -5,6 +5,7 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -23,6 +24,8 @@ class Object;
 namespace content::rig {
 
 using ClipPtr = std::shared_ptr<const kvx::AnimationClip>;
+
+struct MotionSet;
 
 // 0xRRGGBB (and an alpha) as a part colour.
 kvx::Vec4 rgb(uint32_t hex, float alpha = 1.0f);
@@ -67,23 +70,40 @@ struct RestPose {
         kvx::Vec3 scale{1.0f};
     };
     std::vector<Entry> entries;
+    // The body plan's motions from this pose; none: its clips hold the pose still.
+    std::shared_ptr<const MotionSet> motions;
 
     // Parts are descendants of root by name; a name that is not there is left out.
     static std::shared_ptr<const RestPose> capture(kvx::Object& root,
                                                    std::initializer_list<std::string_view> parts);
+    static std::shared_ptr<const RestPose> capture(kvx::Object& root,
+                                                   std::span<const std::string_view> parts,
+                                                   std::shared_ptr<const MotionSet> motions);
 };
 
 // Writes a pose as the rest pose plus offsets; offsets to one part add up.
 class PoseWriter {
 public:
+    // A part of the rest pose by its place in RestPose::entries, found with no name compared.
+    struct RestPart {
+        size_t entry;
+    };
+
     PoseWriter(kvx::Pose& pose, const RestPose& rest);
 
     void move(std::string_view part, const kvx::Vec3& delta);
     void turn(std::string_view part, const kvx::Vec3& degrees);  // after the rest rotation
     void stretch(std::string_view part, const kvx::Vec3& factors);
+    void move(RestPart part, const kvx::Vec3& delta);
+    void turn(RestPart part, const kvx::Vec3& degrees);
+    void stretch(RestPart part, const kvx::Vec3& factors);
 
 private:
+    kvx::PartPose& part(RestPart part);
+
     kvx::Pose& pose_;
+    const RestPose& rest_;
+    bool in_order_ = false;  // the rest's entries are the pose's parts, in order
 };
 
 // A motion at clip phase u (0 at the start, 1 at the end of the clip).

@@ -65,8 +65,8 @@ void page_effect(kvx::Engine& engine, kvx::Object& root, const looks::Figure& fi
             break;
         case M::Fox:
             // Each step of the unlock starts when the previous one completes: the fall ends too.
-            player.add_clip(rig::quadruped::fall_down(std::string(info.clips->fall), 0.5f,
-                                                      WrapMode::Once, figure.rest));
+            player.add_clip(
+                rig::quadruped::fall_down(std::string(info.clips->fall), WrapMode::Once, figure.rest));
             root.add<foxCharacterMenuAnim>();
             break;
         default:

@@ -94,6 +94,7 @@ TEST_F(SceneReloadTest, AFileThatFailsToReadGivesItsLineAndKeepsTheScene) {
         {tree() / "ui" / "level.layout", " anchor=fill\n", " anchor=everywhere\n", ""},
         {tree() / "themes" / "spring.theme", "on=yes", "on=maybe", ""},
         {tree() / "figures" / "coin.figure", "shape   cylinder", "shape   disc", ""},
+        {tree() / "looks" / "biped.motion", "length=0.6", "length=fast", ""},
     };
     for (const Case& c : cases) {
         const std::string original = kvx::test::read_file(c.file.string());

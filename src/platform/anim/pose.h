@@ -33,6 +33,7 @@ public:
     void set_scale(std::string_view part_name, const Vec3& s) { part(part_name).scale = s; }
 
     const std::vector<PartPose>& parts() const { return parts_; }
+    PartPose& part_at(size_t index) { return parts_[index]; }  // index < parts().size()
     bool empty() const { return parts_.empty(); }
     void clear() { parts_.clear(); }
 
