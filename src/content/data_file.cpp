@@ -262,17 +262,13 @@ private:
 }  // namespace
 
 std::optional<kvx::Vec4> parse_data_vector(std::string_view text, int n) {
+    const auto parts = split_parts(text, n);
+    if (!parts) return std::nullopt;
     kvx::Vec4 v(0.0f);
-    size_t start = 0;
     for (int i = 0; i < n; ++i) {
-        const size_t comma = text.find(',', start);
-        const bool last = i == n - 1;
-        if (last != (comma == std::string_view::npos)) return std::nullopt;
-        const size_t end = last ? text.size() : comma;
-        const std::optional<float> part = parse_float(text.substr(start, end - start));
+        const std::optional<float> part = parse_float((*parts)[static_cast<size_t>(i)]);
         if (!part) return std::nullopt;
         v[i] = *part;
-        start = end + 1;
     }
     return v;
 }

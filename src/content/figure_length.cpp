@@ -88,18 +88,14 @@ std::optional<FigureLength> parse_figure_length(std::string_view text,
 
 std::optional<std::array<FigureLength, 3>> parse_figure_lengths(
     std::string_view text, int n, std::span<const std::string> names) {
+    const auto parts = split_parts(text, n);
+    if (!parts || n > 3) return std::nullopt;
     std::array<FigureLength, 3> out;
-    size_t start = 0;
     for (int i = 0; i < n; ++i) {
-        const size_t comma = text.find(',', start);
-        const bool last = i == n - 1;
-        if (last != (comma == std::string_view::npos)) return std::nullopt;
-        const size_t end = last ? text.size() : comma;
         std::optional<FigureLength> part =
-            parse_figure_length(text.substr(start, end - start), names);
+            parse_figure_length((*parts)[static_cast<size_t>(i)], names);
         if (!part) return std::nullopt;
         out[static_cast<size_t>(i)] = std::move(*part);
-        start = end + 1;
     }
     return out;
 }

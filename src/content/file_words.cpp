@@ -58,4 +58,19 @@ std::string choices_text(std::string_view choices) {
     return out;
 }
 
+std::optional<std::array<std::string_view, 4>> split_parts(std::string_view text, int n) {
+    if (n < 1 || n > 4) return std::nullopt;
+    std::array<std::string_view, 4> out;
+    size_t start = 0;
+    for (int i = 0; i < n; ++i) {
+        const size_t comma = text.find(',', start);
+        const bool last = i == n - 1;
+        if (last != (comma == std::string_view::npos)) return std::nullopt;
+        const size_t end = last ? text.size() : comma;
+        out[static_cast<size_t>(i)] = text.substr(start, end - start);
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace content

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -16,6 +17,9 @@ std::optional<double> parse_number(std::string_view text);
 std::optional<float> parse_float(std::string_view text);
 // A number as an error line shows it.
 std::string number_text(double value);
+
+// Exactly `n` parts (1 to 4) split at commas, "x,y,z"; nothing when there are more or fewer.
+std::optional<std::array<std::string_view, 4>> split_parts(std::string_view text, int n);
 
 // A choice list is written "a|b|c"; shown in an error as "a, b, c".
 bool is_choice(std::string_view choices, std::string_view value);
