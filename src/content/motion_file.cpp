@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <deque>
-#include <filesystem>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -12,6 +11,7 @@
 #include "content/character_rig.h"
 #include "content/data_file.h"
 #include "content/file_words.h"
+#include "platform/core/file_stamp.h"
 #include "platform/core/log.h"
 
 namespace content::rig {
@@ -260,25 +260,20 @@ MotionRead parse_motions(std::string_view text, std::string_view file_name,
 
 std::shared_ptr<const MotionSet> shared_motions(const kvx::AssetRoot& assets,
                                                 const MotionPlan& plan, kvx::Log& log) {
-    namespace fs = std::filesystem;
+    // Read once a process and again only when the file has changed (an edit, then F5).
     struct Entry {
-        fs::file_time_type written;
-        std::uintmax_t size = 0;
+        kvx::FileStamp stamp;
         std::shared_ptr<const MotionSet> motions;
     };
     static std::mutex mutex;
     static std::map<std::string, Entry> read;
 
     const std::string path = motion_file_path(assets, plan);
-    std::error_code ec;
-    const fs::directory_entry file(path, ec);  // one look at the file for both
-    const fs::file_time_type written = ec ? fs::file_time_type() : file.last_write_time(ec);
-    const std::uintmax_t size = ec ? 0 : file.file_size(ec);
+    const kvx::FileStamp stamp = kvx::stamp_file(path);
     std::lock_guard<std::mutex> lock(mutex);
-    if (!ec) {
+    if (stamp.exists) {
         const auto at = read.find(path);
-        if (at != read.end() && at->second.written == written && at->second.size == size)
-            return at->second.motions;
+        if (at != read.end() && at->second.stamp == stamp) return at->second.motions;
     }
     MotionRead fresh = load_motions(assets, plan);
     if (!fresh) {
@@ -287,7 +282,7 @@ std::shared_ptr<const MotionSet> shared_motions(const kvx::AssetRoot& assets,
         return nullptr;
     }
     auto motions = std::make_shared<const MotionSet>(std::move(*fresh.motions));
-    if (!ec) read[path] = {written, size, motions};
+    if (stamp.exists) read[path] = {stamp, motions};
     return motions;
 }
 
