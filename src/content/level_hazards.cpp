@@ -1,9 +1,11 @@
 #include "content/level_hazards.h"
 #include "content/level_parts.h"
 
+#include <iterator>
 #include <string>
 #include <vector>
 
+#include "content/level_figures.h"
 #include "content/level_file.h"
 #include "content/level_marker.h"
 #include "level/destroyGoldbars.h"
@@ -17,7 +19,6 @@
 #include "platform/render/camera.h"
 #include "platform/render/camera_filters.h"
 #include "platform/render/particles.h"
-#include "platform/render/shape.h"
 #include "platform/ui/text.h"
 
 namespace content {
@@ -25,9 +26,7 @@ namespace {
 
 using level_parts::child;
 using level_parts::player_volume;
-using level_parts::shape;
 
-constexpr kvx::Vec4 kIce{0.75f, 0.9f, 1.0f, 0.85f};
 constexpr const char* kLandmineClip = "landmine_boom.ogg";
 
 template <class T>
@@ -40,7 +39,8 @@ T& filter_on(kvx::Object& camera) {
 
 class Hazards {
 public:
-    Hazards(kvx::Engine& e, const LevelFile& level) : e_(e), level_(level) {}
+    Hazards(kvx::Engine& e, const LevelFile& level)
+        : e_(e), level_(level), figures_(e, level.theme, figure_measures(level)) {}
 
     void attach() {
         // Collected first: wiring creates objects.
@@ -80,23 +80,13 @@ private:
     }
 
     void mine(kvx::Object& o) {
-        shape(o, kvx::ShapeKind::Cylinder, {0.5f, 0.08f, 0.5f}, {0.2f, 0.2f, 0.18f, 1.0f},
-              {0.0f, 0.04f, 0.0f});
+        figures_.dress(o, "mine_disc");
         player_volume(o, 0.35f * cell(), 1.5f);
         // Apart from the mine, which is gone before its blast has faded.
         kvx::Object& blast = e_.create_object("landmineObject_" + o.name());
         blast.set_position(o.position());
         blast.set_active(false);
-        kvx::ParticleEmitter& fire = blast.add<kvx::ParticleEmitter>();
-        fire.look = kvx::ParticleEmitter::Look::Fire;
-        fire.burst = 60;
-        fire.duration = 0.6f;
-        fire.lifetime = 0.9f;
-        fire.speed = 4.0f;
-        fire.spread = 70.0f;
-        fire.size = 0.5f;
-        fire.colour = {1.0f, 0.6f, 0.2f, 1.0f};
-        fire.end_colour = {0.3f, 0.3f, 0.3f, 0.0f};
+        figures_.dress(blast, "mine_blast");
 
         landMine& m = o.add<landMine>();
         m.landmineObject = blast.ref();
@@ -109,20 +99,24 @@ private:
         iceGroundOn& ground = o.add<iceGroundOn>();
         kvx::Ref<kvx::Object>* pieces[] = {&ground.ice1, &ground.ice2, &ground.ice3, &ground.ice4,
                                            &ground.ice5};
-        // The middle first, then the corners, so the sheet grows outwards.
-        const float q = 0.25f * cell();
-        const kvx::Vec3 at[] = {
-            {0.0f, 0.01f, 0.0f}, {-q, 0.01f, -q}, {q, 0.01f, q}, {-q, 0.01f, q}, {q, 0.01f, -q}};
-        for (int i = 0; i < 5; ++i) {
-            kvx::Object& piece = child(e_, "ice" + std::to_string(i + 1), o, at[i], false);
-            shape(piece, kvx::ShapeKind::Box, {0.5f * cell(), 0.02f, 0.5f * cell()}, kIce);
+        // Each shape of the figure is one pane on its own object, in the order the panes
+        // appear; the five are always there for the script, repeating the figure's shapes when
+        // it has fewer (a figure that failed has one plain block).
+        const FigureFile& sheet = figures_.figure("ice_sheet");
+        std::vector<FigurePiece> panes;
+        for (const FigurePiece& p : sheet.pieces)
+            if (p.kind == FigurePiece::Kind::Shape) panes.push_back(figures_.in_metres(sheet, p));
+        for (size_t i = 0; i < std::size(pieces); ++i) {
+            FigurePiece pane = panes.empty() ? FigurePiece{} : panes[i % panes.size()];
+            kvx::Object& piece = child(e_, "ice" + std::to_string(i + 1), o, pane.at, false);
+            pane.at = kvx::Vec3(0.0f);
+            if (!panes.empty()) put_piece(piece, pane, pane.colour, figures_.cemetery());
             *pieces[i] = piece.ref();
         }
     }
 
     void trapdoor(kvx::Object& o, const PlacedItem& item) {
-        shape(o, kvx::ShapeKind::Box, {0.9f * cell(), 0.2f, 0.9f * cell()},
-              {0.45f, 0.3f, 0.18f, 1.0f});
+        figures_.dress(o, "trapdoor_slab");
         o.add<zapadnia>().zapadniaSpeed = item.number("speed", 2.0f);
     }
 
@@ -131,13 +125,9 @@ private:
         kvx::Collider* volume = o.get<kvx::Collider>();
         if (!volume) volume = &player_volume(o, 0.5f, 1.5f);
         kvx::Object& stick = child(e_, "dynamiteObj", o, {0.0f, 0.75f, 0.0f});
-        shape(stick, kvx::ShapeKind::Cylinder, {0.15f, 0.6f, 0.15f}, level_parts::DynamiteRed);
+        figures_.dress(stick, "dynamite_stick");
         kvx::Object& sparkle = child(e_, "particleObj", o, {0.0f, 0.75f, 0.0f});
-        kvx::ParticleEmitter& p = sparkle.add<kvx::ParticleEmitter>();
-        p.loop = true;
-        p.rate = 8.0f;
-        p.burst = 4;
-        p.speed = 0.6f;
+        figures_.dress(sparkle, "dynamite_spark");
 
         dynamiteScript& d = o.add<dynamiteScript>();
         d.dynamiteObj = stick.ref();
@@ -237,6 +227,7 @@ private:
 
     kvx::Engine& e_;
     const LevelFile& level_;
+    LevelFigures figures_;
 };
 
 }  // namespace

@@ -20,9 +20,6 @@ class LevelMarker;
 
 namespace level_parts {
 
-// Colours that mean one thing wherever it is drawn.
-inline constexpr kvx::Vec4 DynamiteRed{0.85f, 0.1f, 0.08f, 1.0f};  // the sticks, carried or laid
-
 // A solid on `o`, at `offset` from it.
 kvx::Shape& shape(kvx::Object& o, kvx::ShapeKind kind, const kvx::Vec3& size,
                   const kvx::Vec4& colour, const kvx::Vec3& offset = kvx::Vec3(0.0f),

@@ -13,7 +13,6 @@
 #include "platform/anim/clip_player.h"
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
-#include "platform/render/shape.h"
 #include "platform/ui/button.h"
 #include "scripted/arthur.h"
 #include "scripted/enemy_spawners.h"
@@ -38,8 +37,7 @@ Builder::ArthurRig Builder::arthur(const Vec3& from, const Vec3& to, bool with_d
     kvx::ClipPlayer& clips = root.add<kvx::ClipPlayer>();
     build_arthur_figure(e_, body, clips);
     Object& rifle = e_.create_object("ArthurRifleHandLvl5", &body);
-    shape(rifle, kvx::ShapeKind::Box, {0.08f, 0.1f, 1.0f}, {0.15f, 0.12f, 0.1f, 1.0f},
-          {0.42f, 1.05f, 0.3f});
+    figures_.dress(rifle, "arthur_rifle");
     root.add<kvx::AudioSource>().spatial = true;
     arthurRun& run = root.add<arthurRun>();
     run.ArthurTarget = target.ref();
@@ -52,8 +50,7 @@ Builder::ArthurRig Builder::arthur(const Vec3& from, const Vec3& to, bool with_d
         // He carries the dynamite in, lays it at his marker and takes up the rifle.
         rifle.set_active(false);
         Object& in_hand = e_.create_object("ArthurDynamitesHandLvl5", &body);
-        shape(in_hand, kvx::ShapeKind::Cylinder, {0.12f, 0.5f, 0.12f}, level_parts::DynamiteRed,
-              {0.35f, 1.0f, 0.3f});
+        figures_.dress(in_hand, "arthur_dynamite_hand");
         run.ArthurDynamitesHandLvl5 = in_hand.ref();
         kvx::add_sphere_collider(root, 0.5f, {0.0f, 0.9f, 0.0f}).is_trigger = true;
     }
@@ -87,8 +84,7 @@ void Builder::siren(Object& o) {
     const float width = static_cast<float>(level_.columns) * cell();
     const float depth = static_cast<float>(level_.rows) * cell();
     mountain.set_position({0.5f * width, 0.0f, depth + 4.0f * cell()});
-    shape(mountain, kvx::ShapeKind::Cone, {6.0f * cell(), 18.0f, 6.0f * cell()},
-          {0.4f, 0.36f, 0.32f, 1.0f}, {0.0f, 9.0f, 0.0f});
+    figures_.dress(mountain, "arkhan_mountain");
     mountain.set_active(false);
     m.arkhanMountain = mountain.ref();
     const LevelMarker* lm = o.get<LevelMarker>();
@@ -110,16 +106,14 @@ void Builder::arthur_with_dynamite(Object& siren, const std::vector<std::pair<in
     level_parts::player_volume(mark, 0.4f, 2.0f);
     Object& laid = e_.create_object("ArthurDynamitesLvl5");
     laid.set_position(lay);
-    shape(laid, kvx::ShapeKind::Cylinder, {0.15f, 0.6f, 0.15f}, level_parts::DynamiteRed,
-          {0.0f, 0.3f, 0.0f});
+    figures_.dress(laid, "arthur_dynamite_laid");
     laid.set_active(false);
     runner->ArthurDynamitesLvl5 = laid.ref();
 
     Object& truck = e_.create_object("arthurTruck");
     truck.set_tag("arthurtruck");
     truck.set_position(truck_at);
-    shape(truck, kvx::ShapeKind::Box, {1.6f, 1.6f, 2.6f}, {0.3f, 0.35f, 0.28f, 1.0f},
-          {0.0f, 0.8f, 0.0f});
+    figures_.dress(truck, "arthur_truck");
     level_parts::player_volume(truck, 0.5f, 2.0f);
     runner->ArthurTargetTruck = truck.ref();
 

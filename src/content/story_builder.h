@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "content/level_figures.h"
 #include "content/level_file.h"
 #include "content/level_marker.h"
 #include "content/level_parts.h"
@@ -32,9 +33,7 @@ using kvx::Object;
 using kvx::Ref;
 using kvx::Vec3;
 using A = UiAnchor;
-using level_parts::shape;
 
-constexpr kvx::Vec4 kGoldColour{1.0f, 0.82f, 0.2f, 1.0f};
 
 // A straight run of floor cells from a cell (the cell itself first), in the longest of the four
 // directions: where Arthur runs and where the helicopter comes in.
@@ -42,7 +41,8 @@ std::vector<std::pair<int, int>> longest_corridor(const LevelFile& level, int co
 
 class Builder {
 public:
-    Builder(kvx::Engine& e, const LevelFile& level) : e_(e), level_(level) {}
+    Builder(kvx::Engine& e, const LevelFile& level)
+        : e_(e), level_(level), figures_(e, level.theme, figure_measures(level)) {}
 
     void attach();
 
@@ -130,6 +130,7 @@ private:
 
     kvx::Engine& e_;
     const LevelFile& level_;
+    LevelFigures figures_;
     std::vector<std::pair<Object*, const LevelMarker*>> placed_;
     Object* canvas_ = nullptr;
     Object* main_camera_ = nullptr;

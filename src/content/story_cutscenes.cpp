@@ -3,7 +3,6 @@
 
 #include <string>
 
-#include "platform/render/shape.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "scripted/arthur.h"
@@ -47,8 +46,7 @@ void Builder::gold_scene(Object& o, const PlacedItem& item, const Ref<Object>& c
     const ArthurRig a = arthur_for(t, item, controls);
     Object& gold = e_.create_object("cutsceneGold");
     gold.set_position(a.root->position());
-    shape(gold, kvx::ShapeKind::Box, {0.9f, 0.35f, 0.45f}, kGoldColour, {0.6f, 0.2f, 0.6f})
-        .emission = 0.5f;
+    figures_.dress(gold, "cutscene_gold");
     gold.set_active(false);
     t.cutsceneGold = gold.ref();
     t.cutsceneCamPath = story_path("cutsceneCamPath", o, gold, 7.0f).ref();

@@ -11,7 +11,6 @@
 #include "platform/audio/audio_source.h"
 #include "platform/physics/collider.h"
 #include "platform/render/camera.h"
-#include "platform/render/shape.h"
 #include "platform/ui/text.h"
 #include "scripted/helicopter.h"
 #include "scripted/text_typers.h"
@@ -34,9 +33,7 @@ void Builder::intro(Object* first, Object* turn, Object* attack, Object* close, 
     if (Object* spawner = e_.find_object("instCharacterK3")) spawner->set_parent(&player, true);
     Object& blob = e_.create_object("tutorial_player_blob");
     blob.set_position(landing);
-    shape(blob, kvx::ShapeKind::Cylinder, {0.9f, 0.01f, 0.9f}, {0.0f, 0.0f, 0.0f, 0.35f},
-          {0.0f, 0.01f, 0.0f})
-        .lit = false;
+    figures_.dress(blob, "tutorial_blob");
 
     // Typing screen, seen through its own camera.
     Object& typing_camera = camera("cameraPlayera", false);
@@ -105,12 +102,10 @@ void Builder::helicopter(const Vec3& landing, TextTyper& typer, tutorial_switche
     Object& heli = e_.create_object("tutorial_AH");
     heli.set_tag(heliCutSceneCamChange::kHeliTag);
     heli.set_position(approach);
-    shape(heli, kvx::ShapeKind::Capsule, {1.6f, 1.6f, 4.0f}, {0.25f, 0.3f, 0.22f, 1.0f},
-          {0.0f, 0.8f, 0.0f});
+    figures_.dress(heli, "helicopter");
     kvx::add_box_collider(heli, {0.8f, 0.8f, 2.0f}, {0.0f, 0.8f, 0.0f}).is_trigger = true;
     Object& rider = e_.create_object("HeliPlayerObject", &heli);
-    shape(rider, kvx::ShapeKind::Capsule, {0.6f, 1.2f, 0.6f}, {0.9f, 0.6f, 0.2f, 1.0f},
-          {0.0f, 1.0f, 1.0f});
+    figures_.dress(rider, "helicopter_rider");
     // The flight: in from afar, a pause over the landing spot, then up and away.
     Object& flight = e_.create_object("heliFlight", &heli);
     kvx::CameraPath& path = flight.add<kvx::CameraPath>();

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-#include "platform/render/shape.h"
 #include "platform/ui/button.h"
 #include "platform/ui/text.h"
 #include "scripted/tutorial.h"
@@ -75,9 +74,7 @@ void Builder::attack_zone(Object& o) {
     tutorial_trigger_ATTACK& t = o.add<tutorial_trigger_ATTACK>();
     Object& crosshair = e_.create_object("tutorial_tulsgorn_celownik");
     if (Object* enemy = mercenary().get()) crosshair.set_position(enemy->position());
-    kvx::Shape& ring = shape(crosshair, kvx::ShapeKind::Cylinder, {1.4f, 0.02f, 1.4f},
-                             {1.0f, 0.15f, 0.1f, 0.8f}, {0.0f, 0.03f, 0.0f});
-    ring.lit = false;
+    figures_.dress(crosshair, "crosshair_ring");
     crosshair.set_active(false);
     t.tutorial_tulsgorn_celownik = crosshair.ref();
     t.tutorial_graphic_attack = panel("tutorial_graphic_attack", "tutorial_hint_attack").ref();
@@ -103,8 +100,7 @@ void Builder::gold_zone(Object& o, Object* congrats) {
     tutorial_trigger_gold& t = o.add<tutorial_trigger_gold>();
     Object& hidden = e_.create_object("tutorial_gold");
     hidden.set_position(congrats ? congrats->position() : o.position());
-    shape(hidden, kvx::ShapeKind::Box, {0.9f, 0.35f, 0.45f}, kGoldColour, {0.0f, 0.2f, 0.0f})
-        .emission = 0.6f;
+    figures_.dress(hidden, "tutorial_gold");
     hidden.set_active(false);
     t.tutorial_gold = hidden.ref();
     const Vec3 look = hidden.position() + Vec3(0.0f, 0.3f, 0.0f);

@@ -14,6 +14,8 @@
 #include "content/figure_file.h"
 #include "content/figure_length.h"
 #include "content/level_figures.h"
+#include "level/dynamiteScript.h"
+#include "level/ground_traps.h"
 #include "game_app.h"
 #include "platform/anim/clip.h"
 #include "platform/core/engine.h"
@@ -32,11 +34,20 @@ namespace fs = std::filesystem;
 using content::FigurePiece;
 
 TEST(FigureScenery, EveryShippedSceneryFigureReads) {
-    for (const char* id : {"clouds", "alarm", "god_ray", "dust", "safe", "safe_door", "gold_bar",
-                           "vault_door", "exit_burst", "gun_disc"}) {
+    for (const char* id :
+         {"clouds",        "alarm",          "god_ray",          "dust",
+          "safe",          "safe_door",      "gold_bar",         "vault_door",
+          "exit_burst",    "gun_disc",       "mine_disc",        "mine_blast",
+          "ice_sheet",     "trapdoor_slab",  "dynamite_stick",   "dynamite_spark",
+          "tutorial_blob", "helicopter",     "helicopter_rider", "arthur_rifle",
+          "arthur_dynamite_hand", "arthur_dynamite_laid", "arthur_truck", "arkhan_mountain",
+          "crosshair_ring", "tutorial_gold", "cutscene_gold"}) {
         const content::FigureRead read = content::load_figure(kvx::AssetRoot(), id);
         EXPECT_EQ(read.error, "") << id;
+        EXPECT_FALSE(read.figure.pieces.empty()) << id;
     }
+    // The ice script shows five panes.
+    EXPECT_EQ(content::load_figure(kvx::AssetRoot(), "ice_sheet").figure.pieces.size(), 5u);
     // What the builders hang their wiring on.
     EXPECT_EQ(content::load_figure(kvx::AssetRoot(), "gun_disc").figure.mounts.size(), 3u);
     for (const char* door : {"safe_door", "vault_door"}) {
@@ -230,6 +241,79 @@ place particle 4 3
     // The lamp has no light to pulse; the sky has one plain cloud.
     EXPECT_EQ(e.find_object("spotAlarm")->get<kvx::Light>(), nullptr);
     EXPECT_EQ(e.find_object("Env")->get<EnvironmentScript>()->clouds.size(), 1u);
+    app.engine().shutdown();
+}
+
+// Every hazard figure broken at once: each hazard still stands plain with its behaviour and
+// everything the behaviour drives, and the level plays on.
+TEST(FigureScenery, ABrokenHazardFigureLeavesTheHazardWorking) {
+    kvx::test::TempDir folder;
+    const fs::path tree = fs::path(folder.path()) / "assets";
+    ASSERT_TRUE(test_support::make_asset_tree(tree));
+    const char* broken[] = {"mine_disc",     "mine_blast",     "ice_sheet",
+                            "trapdoor_slab", "dynamite_stick", "dynamite_spark"};
+    for (const char* id : broken)
+        std::ofstream(tree / "figures" / (std::string(id) + ".figure"), std::ios::trunc)
+            << "shape blob size=1,1,1 colour=#ffffff\n";
+    std::ofstream(tree / "levels" / "level3_s01.lvl", std::ios::trunc) << R"(
+scene level3_s01
+theme spring
+startPointsNumber 300
+pointSlowerNumber 10
+
+grid
+#########
+#PS.xitE#
+#########
+end
+
+place dynamite 3 1 name=dinamyte_test
+)";
+    kvx3::AppOptions options = test_support::memory_options();
+    options.assets_dir = tree.string();
+    kvx3::GameApp app(options);
+    kvx::Engine& e = app.engine();
+    app.start();
+    ASSERT_TRUE(e.load_now(3));
+    app.frames(3);
+    EXPECT_EQ(e.active_scene_name(), "level3_s01");
+
+    for (const char* id : broken) {
+        const std::string line = (tree / "figures" / id).string() + ".figure:1: unknown shape";
+        int seen = 0;
+        for (const auto& l : e.log().lines())
+            if (l.text.rfind(line, 0) == 0) ++seen;
+        EXPECT_EQ(seen, 1) << id;
+    }
+    const landMine* mine = nullptr;
+    const iceGroundOn* ice = nullptr;
+    const zapadnia* trapdoor = nullptr;
+    const dynamiteScript* dynamite = nullptr;
+    for (const auto& o : e.objects()) {
+        if (!mine) mine = o->get<landMine>();
+        if (!ice) ice = o->get<iceGroundOn>();
+        if (!trapdoor) trapdoor = o->get<zapadnia>();
+        if (!dynamite) dynamite = o->get<dynamiteScript>();
+    }
+    ASSERT_NE(mine, nullptr);
+    ASSERT_NE(ice, nullptr);
+    ASSERT_NE(trapdoor, nullptr);
+    ASSERT_NE(dynamite, nullptr);
+    // Plain blocks where the looks were, on the very objects the behaviours drive.
+    ASSERT_TRUE(mine->landmineObject);
+    EXPECT_NE(mine->landmineObject->get<kvx::Shape>(), nullptr);
+    EXPECT_EQ(mine->landmineObject->get<kvx::ParticleEmitter>(), nullptr);
+    EXPECT_NE(mine->object().get<kvx::Collider>(), nullptr);
+    for (const kvx::Ref<kvx::Object>* pane : {&ice->ice1, &ice->ice2, &ice->ice3, &ice->ice4,
+                                              &ice->ice5}) {
+        ASSERT_TRUE(*pane);
+        EXPECT_NE((*pane)->get<kvx::Shape>(), nullptr);
+    }
+    EXPECT_NE(trapdoor->object().get<kvx::Shape>(), nullptr);
+    ASSERT_TRUE(dynamite->dynamiteObj);
+    ASSERT_TRUE(dynamite->particleObj);
+    EXPECT_TRUE(dynamite->boxColl);
+    EXPECT_NE(dynamite->dynamiteObj->get<kvx::Shape>(), nullptr);
     app.engine().shutdown();
 }
 
