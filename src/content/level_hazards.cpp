@@ -155,20 +155,10 @@ private:
         // Solid, so the tap's ray stops on it.
         kvx::Object& body = child(e_, ShootEnemyOneShot::kTargetName, o, kvx::Vec3(0.0f));
         kvx::Collider& solid = kvx::add_box_collider(body, {0.4f, 0.9f, 0.4f}, {0.0f, 0.9f, 0.0f});
-        kvx::Object& muzzle = child(e_, "fireMuzzle", o, {0.25f, 1.2f, 0.6f}, false);
-        kvx::ParticleEmitter& flash = muzzle.add<kvx::ParticleEmitter>();
-        flash.look = kvx::ParticleEmitter::Look::Fire;
-        flash.burst = 12;
-        flash.duration = 0.2f;
-        flash.lifetime = 0.15f;
-        flash.spread = 20.0f;
-        flash.size = 0.15f;
-        kvx::Object& impact = child(e_, "bulletImpact", o, {0.0f, 1.0f, 0.0f}, false);
-        kvx::ParticleEmitter& smoke = impact.add<kvx::ParticleEmitter>();
-        smoke.look = kvx::ParticleEmitter::Look::Smoke;
-        smoke.burst = 25;
-        smoke.lifetime = 1.2f;
-        smoke.speed = 1.0f;
+        kvx::Object& muzzle = child(e_, "fireMuzzle", o, figures_.origin("enemy_muzzle"), false);
+        figures_.dress(muzzle, "enemy_muzzle");
+        kvx::Object& impact = child(e_, "bulletImpact", o, figures_.origin("bullet_impact"), false);
+        figures_.dress(impact, "bullet_impact");
 
         ShootEnemyOneShot& s = o.add<ShootEnemyOneShot>();
         s.fireMuzzle = muzzle.ref();

@@ -327,13 +327,8 @@ private:
     void dynamite(Object& o) {
         Object& look = pickup_look(o);
         figures_.dress(look, "dynamite");
-        Object& spark = child(look, look.name() + "_spark", {-0.04f, 0.46f, 0.06f});
-        shape(spark, ShapeKind::Sphere, Vec3(0.06f), {1.0f, 0.85f, 0.3f, 1.0f}).emission = 1.0f;
-        kvx::ParticleEmitter& fire = sparkle(spark, {1.0f, 0.7f, 0.2f, 1.0f});
-        fire.look = kvx::ParticleEmitter::Look::Fire;
-        fire.rate = 10.0f;
-        fire.lifetime = 0.4f;
-        fire.size = 0.05f;
+        Object& spark = child(look, look.name() + "_spark", figures_.origin("dynamite_fuse"));
+        figures_.dress(spark, "dynamite_fuse");
         look.add<LookSpinner>().bob_height = 0.08f;
     }
 
@@ -447,9 +442,9 @@ private:
                     // A cross in place of some gravestones; crosses count as gravestones.
                     const auto x = crosses.picks(c, r);
                     const Vec3 side = wall_side(c, r, *g >> 8);
-                    Object& grave = place(root, "Grave_" + std::to_string(stones.placed),
-                                          x ? crosses.figure : stones.figure, c, r, side,
-                                          x ? *x : *g);
+                    Object& grave =
+                        place(root, "Grave_" + std::to_string(stones.placed),
+                              x ? crosses.figure : stones.figure, c, r, side, x ? *x : *g);
                     // Faces away from its wall, towards the path.
                     grave.set_rotation(kvx::look_rotation(-side));
                 }

@@ -14,9 +14,9 @@
 #include "content/figure_file.h"
 #include "content/figure_length.h"
 #include "content/level_figures.h"
+#include "game_app.h"
 #include "level/dynamiteScript.h"
 #include "level/ground_traps.h"
-#include "game_app.h"
 #include "platform/anim/clip.h"
 #include "platform/core/engine.h"
 #include "platform/physics/collider.h"
@@ -33,15 +33,49 @@ namespace {
 namespace fs = std::filesystem;
 using content::FigurePiece;
 
+// Whatever the game names, no shipped figure file may have a mistake in it.
+TEST(FigureScenery, EveryFigureFileInTheTreeReads) {
+    int read = 0;
+    for (const auto& entry : fs::directory_iterator(kvx::AssetRoot().dir("figures"))) {
+        if (entry.path().extension() != ".figure") continue;
+        const std::string id = entry.path().stem().string();
+        EXPECT_EQ(content::load_figure(kvx::AssetRoot(), id).error, "") << id;
+        ++read;
+    }
+    EXPECT_GT(read, 0);
+}
+
 TEST(FigureScenery, EveryShippedSceneryFigureReads) {
-    for (const char* id :
-         {"clouds",        "alarm",          "god_ray",          "dust",
-          "safe",          "safe_door",      "gold_bar",         "vault_door",
-          "exit_burst",    "gun_disc",       "mine_disc",        "mine_blast",
-          "ice_sheet",     "trapdoor_slab",  "dynamite_stick",   "dynamite_spark",
-          "tutorial_blob", "helicopter",     "helicopter_rider", "arthur_rifle",
-          "arthur_dynamite_hand", "arthur_dynamite_laid", "arthur_truck", "arkhan_mountain",
-          "crosshair_ring", "tutorial_gold", "cutscene_gold"}) {
+    for (const char* id : {"clouds",
+                           "alarm",
+                           "god_ray",
+                           "dust",
+                           "safe",
+                           "safe_door",
+                           "gold_bar",
+                           "vault_door",
+                           "exit_burst",
+                           "gun_disc",
+                           "mine_disc",
+                           "mine_blast",
+                           "ice_sheet",
+                           "trapdoor_slab",
+                           "dynamite_stick",
+                           "dynamite_spark",
+                           "tutorial_blob",
+                           "helicopter",
+                           "helicopter_rider",
+                           "arthur_rifle",
+                           "arthur_dynamite_hand",
+                           "arthur_dynamite_laid",
+                           "arthur_truck",
+                           "arkhan_mountain",
+                           "crosshair_ring",
+                           "tutorial_gold",
+                           "cutscene_gold",
+                           "enemy_muzzle",
+                           "bullet_impact",
+                           "dynamite_fuse"}) {
         const content::FigureRead read = content::load_figure(kvx::AssetRoot(), id);
         EXPECT_EQ(read.error, "") << id;
         EXPECT_FALSE(read.figure.pieces.empty()) << id;
@@ -304,8 +338,8 @@ place dynamite 3 1 name=dinamyte_test
     EXPECT_NE(mine->landmineObject->get<kvx::Shape>(), nullptr);
     EXPECT_EQ(mine->landmineObject->get<kvx::ParticleEmitter>(), nullptr);
     EXPECT_NE(mine->object().get<kvx::Collider>(), nullptr);
-    for (const kvx::Ref<kvx::Object>* pane : {&ice->ice1, &ice->ice2, &ice->ice3, &ice->ice4,
-                                              &ice->ice5}) {
+    for (const kvx::Ref<kvx::Object>* pane :
+         {&ice->ice1, &ice->ice2, &ice->ice3, &ice->ice4, &ice->ice5}) {
         ASSERT_TRUE(*pane);
         EXPECT_NE((*pane)->get<kvx::Shape>(), nullptr);
     }
