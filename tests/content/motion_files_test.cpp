@@ -148,6 +148,104 @@ TEST(MotionFiles, AFileWithAMistakeGivesItsOneLine) {
     }
 }
 
+TEST(MotionFiles, TheShotsSumsComeOutAsWritten) {
+    struct Case {
+        const char* text;
+        float u;
+        float value;
+    };
+    const Case cases[] = {
+        {"u", 0.3f, 0.3f},
+        {"360*u", 0.5f, 180.0f},
+        {"8/2/2", 0.0f, 2.0f},  // left to right
+        {"2*3/4-1", 0.0f, 0.5f},
+        {"kick(0.2,0.6)", 0.1f, 0.5f},  // halfway up
+        {"kick(0.2,0.6)", 0.2f, 1.0f},
+        {"kick(0.2,0.6)", 0.4f, 0.5f},  // halfway back
+        {"kick(0.2,0.6)", 0.9f, 0.0f},
+        {"ease((u-0.75)/0.25)", 0.875f, 0.5f},
+        {"ease((u-0.75)/0.25)", 0.5f, 0.0f},
+        {"max(ease,0.001)", 0.0f, 0.001f},
+        {"min(2,-3)", 0.0f, -3.0f},
+        {"sin(pi*0.5)", 0.0f, 1.0f},
+        {"-0.08*sin(pi*(u-0.4)/0.45)", 0.625f, -0.08f},
+    };
+    for (const Case& c : cases) {
+        content::rig::TermCode code;
+        const content::rig::TermCompile compiled =
+            content::rig::compile_terms(c.text, kStyle, code);
+        ASSERT_EQ(compiled.problem, "") << c.text;
+        float phases[content::rig::kMaxPhaseFunctions];
+        code.phases_at(c.u, phases);
+        EXPECT_NEAR(code.run(compiled.range, phases, {}), c.value, 1e-5f)
+            << c.text << " at " << c.u;
+    }
+}
+
+// Each bound in or out as written, so a write starts and stops on the very phase it names.
+TEST(MotionFiles, AWindowedWriteIsMadeOnlyInsideItsWindow) {
+    const MotionRead read = content::rig::parse_motions(
+        "clip idle length=1\n"
+        "move Rig x=1 when=u<0.2\n"
+        "move Rig y=1 when=\"0.2<=u\"\n"
+        "move Rig z=1 when=0.4<u<0.85\n"
+        "stretch Arm y=2 when=\"0.4<=u<=0.85\"\n"
+        "clip run length=1\n",
+        "toy.motion", kPlan);
+    ASSERT_TRUE(read) << read.error;
+    struct Case {
+        float u;
+        kvx::Vec3 rig;
+        float arm;
+    };
+    const Case cases[] = {
+        {-1.0f, {1, 0, 0}, 1}, {0.1f, {1, 0, 0}, 1}, {0.2f, {0, 1, 0}, 1},
+        {0.4f, {0, 1, 0}, 2},  {0.5f, {0, 1, 1}, 2}, {0.85f, {0, 1, 0}, 2},
+        {0.9f, {0, 1, 0}, 1},  {3.0f, {0, 1, 0}, 1},
+    };
+    content::rig::RestPose rest;
+    rest.entries.push_back({"Rig", kvx::Vec3(0.0f), kvx::Quat(1, 0, 0, 0), kvx::Vec3(1.0f)});
+    rest.entries.push_back({"Arm", kvx::Vec3(0.0f), kvx::Quat(1, 0, 0, 0), kvx::Vec3(1.0f)});
+    for (const Case& c : cases) {
+        kvx::Pose pose;
+        content::rig::PoseWriter writer(pose, rest);
+        read.motions->find("idle")->pose(writer, c.u, {});
+        EXPECT_EQ(*pose.find("Rig")->position, c.rig) << c.u;
+        EXPECT_EQ(pose.find("Arm")->scale->y, c.arm) << c.u;
+    }
+}
+
+TEST(MotionFiles, AMistakeInAShotsSumOrWindowGivesItsOneLine) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"turn Arm x=kick(0.5,0.2)", "x: kick(attack,release): 0 < attack < release"},
+        {"turn Arm x=kick(0,0.2)", "x: kick(attack,release): 0 < attack < release"},
+        {"turn Arm x=kick(u,1)", "x: kick takes numbers: kick(attack,release)"},
+        {"turn Arm x=kick", "x: kick takes numbers: kick(attack,release)"},
+        {"turn Arm x=kick(0.1)", "x: kick(attack,release): ',' missing"},
+        {"turn Arm x=max(1)", "x: max(a,b): ',' missing"},
+        {"turn Arm x=sin", "x: sin(x): '(' missing"},
+        {"turn Arm x=ease(u", "x: ease(x): ')' missing"},
+        {"turn Arm x=2/", "x: a number or a name missing at the end"},
+        {"turn Arm x=1 when=t<0.5", "when: write it A<u, u<B or A<u<B, with <= to take a bound in"},
+        {"turn Arm x=1 when=u", "when: write it A<u, u<B or A<u<B, with <= to take a bound in"},
+        {"turn Arm x=1 when=0.2>u", "when: write it A<u, u<B or A<u<B, with <= to take a bound in"},
+        {"turn Arm x=1 when=u<u<1", "when: write it A<u, u<B or A<u<B, with <= to take a bound in"},
+        {"turn Arm x=1 when=u<half", "when: 'half' is not a number"},
+        {"turn Arm x=1 when=0.8<u<0.2", "when: the window is empty"},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            "clip idle length=1\n" + std::string(c.line) + "\nclip run length=1\n";
+        const MotionRead read = content::rig::parse_motions(text, "toy.motion", kPlan);
+        EXPECT_FALSE(read) << c.line;
+        EXPECT_EQ(read.error, "toy.motion:2: " + std::string(c.error)) << c.line;
+    }
+}
+
 // A figure of a plan whose file fails: its clips hold the built pose, and the log has the line.
 TEST(MotionFiles, APlanWhoseFileFailsStandsStill) {
     kvx::test::TempDir folder;
