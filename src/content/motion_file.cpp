@@ -79,7 +79,8 @@ std::string read_window(std::string_view text, MotionWindow& w) {
         if (!n) return "'" + std::string(right) + "' is not a number";
         w.to = *n;
     }
-    if (w.has_from && w.has_to && !(w.from < w.to)) return "the window is empty";
+    const bool one_point = w.from == w.to && w.from_in && w.to_in;
+    if (w.has_from && w.has_to && !(w.from < w.to || one_point)) return "the window is empty";
     return {};
 }
 
