@@ -17,6 +17,7 @@
 #include "content/theme_file.h"
 #include "content/ui_buttons.h"
 #include "content/ui_layout_file.h"
+#include "content/weapon_models.h"
 #include "platform/core/engine.h"
 
 namespace kvx3 {
@@ -63,8 +64,9 @@ std::string data_files_problem(const kvx::AssetRoot& assets) {
     if (auto read = content::load_menu_backdrop(assets); !read.error.empty()) return read.error;
     for (const std::string& name : file_names(assets.dir("looks"), ".look"))
         if (auto read = content::looks::load_look(assets, name); !read) return read.error;
-    for (const content::rig::MotionPlan& plan : content::rig::motion_plans())
-        if (auto read = content::rig::load_motions(assets, plan); !read) return read.error;
+    for (auto plans : {content::rig::motion_plans(), content::weapon_motion_plans()})
+        for (const content::rig::MotionPlan& plan : plans)
+            if (auto read = content::rig::load_motions(assets, plan); !read) return read.error;
     for (const std::string& name : file_names(assets.dir("figures"), ".figure"))
         if (auto read = content::load_figure(assets, name); !read.error.empty()) return read.error;
     return {};

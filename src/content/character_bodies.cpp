@@ -1,8 +1,6 @@
 #include "content/character_bodies.h"
 
-#include <algorithm>
 #include <array>
-#include <vector>
 
 #include "content/motion_file.h"
 #include "platform/core/engine.h"
@@ -45,38 +43,6 @@ constexpr std::array<MotionPlan, 4> kPlans{{
     {"ghost", kGhostParts, kGhostClips, kNone, kNone},
 }};
 
-// A clip of a plan whose file failed holds the rest pose this long, so one played once ends.
-constexpr float kStillLength = 1.0f;
-
-std::shared_ptr<const RestPose> rest_of(kvx::Object& root, const MotionPlan& plan) {
-    std::shared_ptr<const MotionSet> motions;
-    if (root.attached())
-        motions = shared_motions(root.engine().assets(), plan, root.engine().log());
-    return RestPose::capture(root, plan.parts, std::move(motions));
-}
-
-// The plan's clip `motion` under the animators' name for it.
-ClipPtr clip_of(std::string_view motion, std::string name, WrapMode wrap,
-                std::shared_ptr<const RestPose> rest, const StyleNumbers& style = {}) {
-    std::shared_ptr<const MotionSet> set = rest ? rest->motions : nullptr;
-    const MotionClip* clip = set ? set->find(motion) : nullptr;
-    if (!clip)
-        return make_clip(std::move(name), kStillLength, wrap, std::move(rest),
-                         [](PoseWriter&, float) {});
-    // Each write's part as its place in this figure's rest pose, found once here.
-    std::vector<int> entries;
-    for (const MotionWrite& write : clip->writes) {
-        const auto& e = rest->entries;
-        const auto at = std::find_if(e.begin(), e.end(), [&](const RestPose::Entry& entry) {
-            return entry.part == write.part;
-        });
-        entries.push_back(at == e.end() ? -1 : static_cast<int>(at - e.begin()));
-    }
-    return make_clip(std::move(name), clip->length, wrap, std::move(rest),
-                     [set = std::move(set), clip, style, entries = std::move(entries)](
-                         PoseWriter& w, float u) { clip->pose(w, u, style, entries); });
-}
-
 }  // namespace
 
 std::span<const MotionPlan> motion_plans() {
@@ -116,7 +82,7 @@ Parts build(ModelKit& kit, kvx::Object& root, const Look& look) {
 }
 
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
-    return rest_of(root, kPlans[0]);
+    return plan_rest(root, kPlans[0]);
 }
 
 void hands(ModelKit& kit, const Parts& parts, const Look& look, float size, const kvx::Vec4& colour,
@@ -128,25 +94,25 @@ void hands(ModelKit& kit, const Parts& parts, const Look& look, float size, cons
 }
 
 ClipPtr idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("idle", std::move(name), wrap, std::move(rest));
+    return motion_clip("idle", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr happy_idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("happy_idle", std::move(name), wrap, std::move(rest));
+    return motion_clip("happy_idle", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr run(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest,
             const Style& style) {
-    return clip_of("run", std::move(name), wrap, std::move(rest),
-                   {style.bob, style.stride, style.arm_swing, style.lean});
+    return motion_clip("run", std::move(name), wrap, std::move(rest),
+                       {style.bob, style.stride, style.arm_swing, style.lean});
 }
 
 ClipPtr jump(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("jump", std::move(name), wrap, std::move(rest));
+    return motion_clip("jump", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr hop(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("hop", std::move(name), wrap, std::move(rest));
+    return motion_clip("hop", std::move(name), wrap, std::move(rest));
 }
 
 }  // namespace biped
@@ -208,7 +174,7 @@ Parts build(ModelKit& kit, kvx::Object& root, const Look& look) {
 }
 
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
-    return rest_of(root, kPlans[1]);
+    return plan_rest(root, kPlans[1]);
 }
 
 namespace {
@@ -218,30 +184,30 @@ StyleNumbers numbers(const Style& style) {
 }  // namespace
 
 ClipPtr idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("idle", std::move(name), wrap, std::move(rest));
+    return motion_clip("idle", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr run(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest,
             const Style& style) {
-    return clip_of("run", std::move(name), wrap, std::move(rest), numbers(style));
+    return motion_clip("run", std::move(name), wrap, std::move(rest), numbers(style));
 }
 
 ClipPtr jump_up(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("jump_up", std::move(name), wrap, std::move(rest));
+    return motion_clip("jump_up", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr fall_down(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("fall_down", std::move(name), wrap, std::move(rest));
+    return motion_clip("fall_down", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr stand_to_lay(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest,
                      const Style& style) {
-    return clip_of("stand_to_lay", std::move(name), wrap, std::move(rest), numbers(style));
+    return motion_clip("stand_to_lay", std::move(name), wrap, std::move(rest), numbers(style));
 }
 
 ClipPtr lay_idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest,
                  const Style& style) {
-    return clip_of("lay_idle", std::move(name), wrap, std::move(rest), numbers(style));
+    return motion_clip("lay_idle", std::move(name), wrap, std::move(rest), numbers(style));
 }
 
 }  // namespace quadruped
@@ -252,15 +218,15 @@ ClipPtr lay_idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose
 namespace bird {
 
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
-    return rest_of(root, kPlans[2]);
+    return plan_rest(root, kPlans[2]);
 }
 
 ClipPtr hover(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("hover", std::move(name), wrap, std::move(rest));
+    return motion_clip("hover", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr fly(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("fly", std::move(name), wrap, std::move(rest));
+    return motion_clip("fly", std::move(name), wrap, std::move(rest));
 }
 
 }  // namespace bird
@@ -271,15 +237,15 @@ ClipPtr fly(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> res
 namespace ghost {
 
 std::shared_ptr<const RestPose> rest(kvx::Object& root) {
-    return rest_of(root, kPlans[3]);
+    return plan_rest(root, kPlans[3]);
 }
 
 ClipPtr idle(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("idle", std::move(name), wrap, std::move(rest));
+    return motion_clip("idle", std::move(name), wrap, std::move(rest));
 }
 
 ClipPtr fly_forward(std::string name, WrapMode wrap, std::shared_ptr<const RestPose> rest) {
-    return clip_of("fly_forward", std::move(name), wrap, std::move(rest));
+    return motion_clip("fly_forward", std::move(name), wrap, std::move(rest));
 }
 
 }  // namespace ghost

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "content/data_file.h"
+#include "content/file_words.h"
 
 namespace content::looks {
 
@@ -90,8 +91,14 @@ constexpr std::array<DataParam, 3> kHands{{
     {"colour", Type::Colour, true},
     {"shape", Type::Choice, false, kShapes},
 }};
-constexpr std::array<DataParam, 1> kMuzzle{{
+constexpr std::array<DataParam, 7> kMuzzle{{
     {"at", Type::Vec3, true},
+    {"burst", Type::Whole, false, {}, 0.0, 1000.0},
+    {"duration", Type::Number, false, {}, 0.0, 60.0},
+    {"lifetime", Type::Number, false, {}, 0.0, 60.0},
+    {"speed", Type::Number, false, {}, 0.0, 1000.0},
+    {"spread", Type::Number, false, {}, 0.0, 180.0},
+    {"size", Type::Number, false, {}, 0.0, 10.0},
 }};
 constexpr std::array<DataKind, 15> kKinds{{
     {"plan", 1, 1, {}, "plan"},
@@ -289,7 +296,19 @@ private:
             q.tail_colour = line.colour("colour", q.tail_colour);
             q.tail_tip_colour = line.colour("tip", q.tail_tip_colour);
         } else if (k == "muzzle") {
-            out.muzzle = line.vec3("at");
+            LookMuzzle m;
+            m.at = line.vec3("at");
+            m.burst = static_cast<int>(line.whole("burst", m.burst));
+            // Read straight as floats, so the flash is the very one written.
+            const auto exact = [&](std::string_view key, float fallback) {
+                return parse_float(line.text(key)).value_or(fallback);
+            };
+            m.duration = exact("duration", m.duration);
+            m.lifetime = exact("lifetime", m.lifetime);
+            m.speed = exact("speed", m.speed);
+            m.spread = exact("spread", m.spread);
+            m.size = exact("size", m.size);
+            out.muzzle = m;
         } else if (k == "style") {
             rig::biped::Style& s = out.biped_style;
             rig::quadruped::Style& t = out.quadruped_style;

@@ -33,6 +33,17 @@ struct LookPart {
     std::optional<kvx::Vec3> euler;  // of the joint
 };
 
+// A weapon's flash: where it comes out, from its rig, and the burst of fire each shot makes.
+struct LookMuzzle {
+    kvx::Vec3 at{0.0f};
+    int burst = 10;          // particles a shot
+    float duration = 0.08f;  // seconds of emitting
+    float lifetime = 0.1f;   // seconds a particle lives
+    float speed = 1.5f;      // metres a second
+    float spread = 25.0f;    // degrees around the barrel
+    float size = 0.08f;      // metres
+};
+
 struct LookFile {
     Plan plan = Plan::Biped;
     rig::biped::Look biped;
@@ -40,7 +51,7 @@ struct LookFile {
     rig::quadruped::Look quadruped;
     rig::quadruped::Style quadruped_style;
     std::vector<LookPart> parts;
-    std::optional<kvx::Vec3> muzzle;  // a weapon's: where its flash comes out, from its rig
+    std::optional<LookMuzzle> muzzle;  // a weapon's
 };
 
 struct LookRead {

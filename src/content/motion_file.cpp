@@ -11,8 +11,10 @@
 #include "content/character_rig.h"
 #include "content/data_file.h"
 #include "content/file_words.h"
+#include "platform/core/engine.h"
 #include "platform/core/file_stamp.h"
 #include "platform/core/log.h"
+#include "platform/core/object.h"
 
 namespace content::rig {
 
@@ -23,10 +25,11 @@ using Type = DataType;
 constexpr std::array<DataParam, 1> kClip{{
     {"length", Type::Number, true, {}, 0.01, 600.0},
 }};
-constexpr std::array<DataParam, 3> kWrite{{
+constexpr std::array<DataParam, 4> kWrite{{
     {"x", Type::Text},
     {"y", Type::Text},
     {"z", Type::Text},
+    {"when", Type::Text},
 }};
 constexpr std::array<DataParam, 1> kUse{{
     {"by", Type::Text},
@@ -48,6 +51,37 @@ std::string listed(std::span<const std::string_view> names) {
 
 bool has(std::span<const std::string_view> names, std::string_view name) {
     return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// "A<u", "u<B" or "A<u<B", each '<' maybe "<=" (the bound taken in); the problem, if any.
+std::string read_window(std::string_view text, MotionWindow& w) {
+    const std::string form = "write it A<u, u<B or A<u<B, with <= to take a bound in";
+    const size_t at = text.find('u');
+    if (at == std::string_view::npos || at != text.rfind('u')) return form;
+    std::string_view left = text.substr(0, at);
+    std::string_view right = text.substr(at + 1);
+    if (left.empty() && right.empty()) return form;
+    if (!left.empty()) {
+        w.has_from = true;
+        w.from_in = left.ends_with("<=");
+        if (!w.from_in && !left.ends_with("<")) return form;
+        left.remove_suffix(w.from_in ? 2 : 1);
+        const std::optional<float> n = parse_float(left);
+        if (!n) return "'" + std::string(left) + "' is not a number";
+        w.from = *n;
+    }
+    if (!right.empty()) {
+        w.has_to = true;
+        w.to_in = right.starts_with("<=");
+        if (!w.to_in && !right.starts_with("<")) return form;
+        right.remove_prefix(w.to_in ? 2 : 1);
+        const std::optional<float> n = parse_float(right);
+        if (!n) return "'" + std::string(right) + "' is not a number";
+        w.to = *n;
+    }
+    const bool one_point = w.from == w.to && w.from_in && w.to_in;
+    if (w.has_from && w.has_to && !(w.from < w.to || one_point)) return "the window is empty";
+    return {};
 }
 
 // A pose's lines, compiled again into each clip that uses it.
@@ -128,6 +162,11 @@ private:
                  : line.kind == "turn" ? MotionWrite::Kind::Turn
                                        : MotionWrite::Kind::Stretch;
         w.part = line.word(0);
+        if (line.has("when")) {
+            w.windowed = true;
+            if (std::string e = read_window(line.text("when"), w.window); !e.empty())
+                return "when: " + e;
+        }
         for (size_t i = 0; i < 3; ++i) {
             const std::string_view key = kWrite[i].key;
             if (!line.has(key)) continue;
@@ -217,6 +256,7 @@ void MotionClip::pose(PoseWriter& w, float u, const StyleNumbers& style,
     code.phases_at(u, phases);
     for (size_t n = 0; n < writes.size(); ++n) {
         const MotionWrite& write = writes[n];
+        if (write.windowed && !write.window.contains(u)) continue;
         const float rest = write.kind == MotionWrite::Kind::Stretch ? 1.0f : 0.0f;
         kvx::Vec3 v;
         for (int i = 0; i < 3; ++i) {
@@ -243,6 +283,36 @@ const MotionClip* MotionSet::find(std::string_view name) const {
     for (const MotionClip& c : clips)
         if (c.name == name) return &c;
     return nullptr;
+}
+
+std::shared_ptr<const RestPose> plan_rest(kvx::Object& root, const MotionPlan& plan) {
+    std::shared_ptr<const MotionSet> motions;
+    if (root.attached())
+        motions = shared_motions(root.engine().assets(), plan, root.engine().log());
+    return RestPose::capture(root, plan.parts, std::move(motions));
+}
+
+ClipPtr motion_clip(std::string_view motion, std::string name, kvx::WrapMode wrap,
+                    std::shared_ptr<const RestPose> rest, const StyleNumbers& style) {
+    // A clip of a plan whose file failed holds still this long, so one played once ends.
+    constexpr float kStillLength = 1.0f;
+    std::shared_ptr<const MotionSet> set = rest ? rest->motions : nullptr;
+    const MotionClip* clip = set ? set->find(motion) : nullptr;
+    if (!clip)
+        return make_clip(std::move(name), kStillLength, wrap, std::move(rest),
+                         [](PoseWriter&, float) {});
+    // Each write's part as its place in this figure's rest pose, found once here.
+    std::vector<int> entries;
+    for (const MotionWrite& write : clip->writes) {
+        const auto& e = rest->entries;
+        const auto at = std::find_if(e.begin(), e.end(), [&](const RestPose::Entry& entry) {
+            return entry.part == write.part;
+        });
+        entries.push_back(at == e.end() ? -1 : static_cast<int>(at - e.begin()));
+    }
+    return make_clip(std::move(name), clip->length, wrap, std::move(rest),
+                     [set = std::move(set), clip, style, entries = std::move(entries)](
+                         PoseWriter& w, float u) { clip->pose(w, u, style, entries); });
 }
 
 std::string motion_file_path(const kvx::AssetRoot& assets, const MotionPlan& plan) {

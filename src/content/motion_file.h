@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "content/character_rig.h"
 #include "content/motion_terms.h"
 #include "platform/core/asset_root.h"
 
@@ -19,8 +20,6 @@ class Log;
 // format): each clip its length and, in order, the moves, turns and stretches of its parts, so
 // the motions are retuned without a rebuild.
 namespace content::rig {
-
-class PoseWriter;
 
 // What a plan's file may say: the clips the game asks it for, the parts they move, and the
 // style numbers (a figure's own, from its look) the clips in `styled` may use.
@@ -35,9 +34,22 @@ struct MotionPlan {
 // A figure's style numbers, in its plan's `style` order.
 using StyleNumbers = std::array<float, kMaxStyleNumbers>;
 
+// The part of a clip a write is made in: from `from` to `to`, each bound taken in or not.
+struct MotionWindow {
+    bool has_from = false, has_to = false;
+    bool from_in = false, to_in = false;
+    float from = 0.0f, to = 0.0f;
+    bool contains(float u) const {
+        return (!has_from || (from_in ? from <= u : from < u)) &&
+               (!has_to || (to_in ? u <= to : u < to));
+    }
+};
+
 struct MotionWrite {
     enum class Kind : uint8_t { Move, Turn, Stretch };
     Kind kind = Kind::Move;
+    bool windowed = false;  // made only while u is inside `window`
+    MotionWindow window;
     std::string part;
     std::array<TermRange, 3> xyz;  // none: 0 (1 for a stretch)
 };
@@ -76,5 +88,13 @@ MotionRead parse_motions(std::string_view text, std::string_view file_name,
 // since. A file that fails gives its line in `log` (each time it is asked for) and nothing.
 std::shared_ptr<const MotionSet> shared_motions(const kvx::AssetRoot& assets,
                                                 const MotionPlan& plan, kvx::Log& log);
+
+// The built pose of the plan's parts under root, with the plan's motions (none when root is in no
+// scene yet).
+std::shared_ptr<const RestPose> plan_rest(kvx::Object& root, const MotionPlan& plan);
+// The clip `motion` of the motions `rest` holds, posed from `rest`, under the animators' name for
+// it. With no motions or no such clip, a clip that holds the rest pose for a second.
+ClipPtr motion_clip(std::string_view motion, std::string name, kvx::WrapMode wrap,
+                    std::shared_ptr<const RestPose> rest, const StyleNumbers& style = {});
 
 }  // namespace content::rig

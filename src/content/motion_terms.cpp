@@ -19,6 +19,27 @@ using Op = TermStep::Op;
 constexpr int kMaxNesting = 8;  // brackets and calls inside one another
 constexpr int kMaxStack = 16;
 
+constexpr std::string_view kWaveForm = "wave takes numbers: wave(cycles) or wave(cycles,phase)";
+
+// The functions of sums: how many arguments each takes, and the step that works it out.
+struct Call {
+    std::string_view name;
+    int args;
+    Op op;
+    std::string_view form;
+};
+constexpr Call kCalls[] = {
+    {"abs", 1, Op::Abs, "abs(x)"},    {"lerp", 3, Op::Lerp, "lerp(from,to,amount)"},
+    {"ease", 1, Op::Ease, "ease(x)"}, {"sin", 1, Op::Sin, "sin(x)"},
+    {"min", 2, Op::Min, "min(a,b)"},  {"max", 2, Op::Max, "max(a,b)"},
+};
+
+const Call* call_of(std::string_view name) {
+    for (const Call& c : kCalls)
+        if (c.name == name) return &c;
+    return nullptr;
+}
+
 std::string quoted(std::string_view text) {
     return "'" + std::string(text.substr(0, 40)) + "'";
 }
@@ -79,11 +100,17 @@ private:
 
     bool product(int depth) {
         if (!unary(depth)) return false;
-        while (take('*')) {
-            if (!unary(depth)) return false;
-            emit(Op::Multiply);
+        while (true) {
+            if (take('*')) {
+                if (!unary(depth)) return false;
+                emit(Op::Multiply);
+            } else if (take('/')) {
+                if (!unary(depth)) return false;
+                emit(Op::Divide);
+            } else {
+                return true;
+            }
         }
-        return true;
     }
 
     bool unary(int depth) {
@@ -139,12 +166,12 @@ private:
     }
 
     // A number written as a call's argument: maybe negative, nothing else.
-    std::optional<float> signed_number() {
+    std::optional<float> signed_number(std::string_view form) {
         const bool negative = take('-');
         skip_blanks();
         const char c = peek();
         if (!((c >= '0' && c <= '9') || c == '.')) {
-            fail("wave takes numbers: wave(cycles) or wave(cycles,phase)");
+            fail(std::string(form));
             return std::nullopt;
         }
         const std::optional<float> n = number_word();
@@ -154,9 +181,8 @@ private:
 
     std::string_view name_word() {
         const size_t from = i_;
-        while (!at_end() &&
-               ((peek() >= 'a' && peek() <= 'z') || (peek() >= 'A' && peek() <= 'Z') ||
-                peek() == '_' || (i_ > from && peek() >= '0' && peek() <= '9')))
+        while (!at_end() && ((peek() >= 'a' && peek() <= 'z') || (peek() >= 'A' && peek() <= 'Z') ||
+                             peek() == '_' || (i_ > from && peek() >= '0' && peek() <= '9')))
             ++i_;
         return text_.substr(from, i_ - from);
     }
@@ -179,11 +205,11 @@ private:
         if (name == "wave") {
             PhaseFunction f{Kind::Wave, 1.0f, 0.0f};
             if (take('(')) {
-                const std::optional<float> cycles = signed_number();
+                const std::optional<float> cycles = signed_number(kWaveForm);
                 if (!cycles) return false;
                 f.cycles = *cycles;
                 if (take(',')) {
-                    const std::optional<float> phase = signed_number();
+                    const std::optional<float> phase = signed_number(kWaveForm);
                     if (!phase) return false;
                     f.phase = *phase;
                 }
@@ -191,18 +217,38 @@ private:
             }
             return phase(f);
         }
-        if (name == "ease") return phase({Kind::Ease});
+        if (name == "kick") {
+            constexpr std::string_view form = "kick takes numbers: kick(attack,release)";
+            if (!take('(')) return fail(std::string(form));
+            PhaseFunction f{Kind::Kick};
+            const std::optional<float> attack = signed_number(form);
+            if (!attack) return false;
+            if (!take(',')) return fail("kick(attack,release): ',' missing");
+            const std::optional<float> release = signed_number(form);
+            if (!release) return false;
+            if (!take(')')) return fail("kick(attack,release): ')' missing");
+            if (!(*attack > 0.0f && *attack < *release))
+                return fail("kick(attack,release): 0 < attack < release");
+            f.attack = *attack;
+            f.release = *release;
+            return phase(f);
+        }
+        skip_blanks();
+        if (name == "ease" && peek() != '(') return phase({Kind::Ease});
         if (name == "arc") return phase({Kind::Arc});
-        if (name == "abs" || name == "lerp") {
-            const int args = name == "abs" ? 1 : 3;
-            const std::string form = name == "abs" ? "abs(x)" : "lerp(from,to,amount)";
-            if (!take('(')) return fail(form + ": '(' missing");
-            for (int a = 0; a < args; ++a) {
-                if (a > 0 && !take(',')) return fail(form + ": ',' missing");
+        if (name == "u") return phase({Kind::Phase});
+        if (name == "pi") {
+            emit(Op::Number, 0.5f * kTau);
+            return true;
+        }
+        if (const Call* call = call_of(name)) {
+            if (!take('(')) return fail(std::string(call->form) + ": '(' missing");
+            for (int a = 0; a < call->args; ++a) {
+                if (a > 0 && !take(',')) return fail(std::string(call->form) + ": ',' missing");
                 if (!sum(depth + 1)) return false;
             }
-            if (!take(')')) return fail(form + ": ')' missing");
-            emit(name == "abs" ? Op::Abs : Op::Lerp);
+            if (!take(')')) return fail(std::string(call->form) + ": ')' missing");
+            emit(call->op);
             return true;
         }
         for (size_t s = 0; s < style_.size(); ++s) {
@@ -213,7 +259,8 @@ private:
         }
         std::string known;
         for (std::string_view s : style_) known += ", " + std::string(s);
-        return fail(quoted(name) + " is not a number, wave, ease, arc, abs, lerp" +
+        return fail(quoted(name) +
+                    " is not a number, u, pi, wave, ease, arc, kick, abs, lerp, sin, min, max" +
                     (known.empty() ? std::string(" (this plan has no style numbers)")
                                    : " or a style number" + known.replace(0, 1, ":")));
     }
@@ -239,10 +286,15 @@ int stack_height(std::span<const TermStep> steps) {
                 break;
             case Op::Negate:
             case Op::Abs:
+            case Op::Ease:
+            case Op::Sin:
                 break;
             case Op::Add:
             case Op::Subtract:
             case Op::Multiply:
+            case Op::Divide:
+            case Op::Min:
+            case Op::Max:
                 --top;
                 break;
             case Op::Lerp:
@@ -285,7 +337,8 @@ TermRange::Shape shape_of(std::span<const TermStep> s) {
 
 TermCompile finish(TermCode& code, size_t first, TermCompile out) {
     if (out.problem.empty()) {
-        out.range = {static_cast<uint32_t>(first), static_cast<uint32_t>(code.steps.size() - first)};
+        out.range = {static_cast<uint32_t>(first),
+                     static_cast<uint32_t>(code.steps.size() - first)};
         const int height =
             stack_height(std::span<const TermStep>(code.steps).subspan(first, out.range.count));
         if (height == 0) out.problem = "not a sum";
@@ -310,6 +363,11 @@ float PhaseFunction::at(float u) const {
             return ease(u);
         case Kind::Arc:
             return std::sin(0.5f * kTau * kvx::clamp01(u));  // 0 -> 1 -> 0
+        case Kind::Kick:                                     // a sharp rise that eases back
+            if (u < attack) return ease(u / attack);
+            return 1.0f - ease((u - attack) / (release - attack));
+        case Kind::Phase:
+            return u;
     }
     return 0.0f;
 }
@@ -321,8 +379,7 @@ void TermCode::phases_at(float u, float* out) const {
 float TermCode::run(TermRange range, const float* phase_values, const float* style) const {
     const TermStep* s = steps.data() + range.first;
     const auto value = [&](const TermStep& v) {
-        return v.op == Op::Number ? v.number
-                                  : (v.op == Op::Style ? style : phase_values)[v.index];
+        return v.op == Op::Number ? v.number : (v.op == Op::Style ? style : phase_values)[v.index];
     };
     using Shape = TermRange::Shape;
     switch (range.shape) {
@@ -372,9 +429,27 @@ float TermCode::run(TermRange range, const float* phase_values, const float* sty
                 --top;
                 stack[top - 1] = stack[top - 1] * stack[top];
                 break;
+            case Op::Divide:
+                --top;
+                stack[top - 1] = stack[top - 1] / stack[top];
+                break;
+            case Op::Min:
+                --top;
+                stack[top - 1] = std::min(stack[top - 1], stack[top]);
+                break;
+            case Op::Max:
+                --top;
+                stack[top - 1] = std::max(stack[top - 1], stack[top]);
+                break;
             case Op::Lerp:
                 top -= 2;
                 stack[top - 1] = kvx::lerp(stack[top - 1], stack[top], stack[top + 1]);
+                break;
+            case Op::Ease:
+                stack[top - 1] = ease(stack[top - 1]);
+                break;
+            case Op::Sin:
+                stack[top - 1] = std::sin(stack[top - 1]);
                 break;
         }
     }

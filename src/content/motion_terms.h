@@ -7,22 +7,40 @@
 #include <vector>
 
 // One channel of a motion, written as the sum it is ("1+0.012*wave", "-(4+2*wave(2,0.5))",
-// "lerp(-15,12,ease)", "-stride*wave"): compiled once into steps on a small stack, run in the
-// order written, so a channel gives the very float the same sum written in C++ gives.
+// "lerp(-15,12,ease)", "-stride*wave", "-0.05*kick(0.08,0.5)", "2.5*u/0.2"): compiled once into
+// steps on a small stack, run in the order written, so a channel gives the very float the same sum
+// written in C++ gives.
 namespace content::rig {
 
 // A function of the clip's phase u (0 to 1), worked out once a pose however often it is used.
 struct PhaseFunction {
-    enum class Kind : uint8_t { Wave, Ease, Arc };
+    enum class Kind : uint8_t { Wave, Ease, Arc, Kick, Phase };
     Kind kind = Kind::Wave;
     float cycles = 1.0f;  // a wave's
     float phase = 0.0f;
+    float attack = 0.0f;  // a kick's: up by `attack`, back down by `release`
+    float release = 0.0f;
     float at(float u) const;
     bool operator==(const PhaseFunction&) const = default;
 };
 
 struct TermStep {
-    enum class Op : uint8_t { Number, Style, Phase, Negate, Add, Subtract, Multiply, Abs, Lerp };
+    enum class Op : uint8_t {
+        Number,
+        Style,
+        Phase,
+        Negate,
+        Add,
+        Subtract,
+        Multiply,
+        Divide,
+        Abs,
+        Lerp,
+        Ease,
+        Sin,
+        Min,
+        Max,
+    };
     Op op = Op::Number;
     uint8_t index = 0;  // a style number's or a phase function's
     float number = 0.0f;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,14 @@ class ParticleEmitter;
 }  // namespace kvx
 
 // The five weapons as models: a few solids each (from assets/looks/<weapon>.look), with their
-// firing behaviour and the clips it plays. They belong to no scene: the menu's display and aiming figure use them, and a level can
-// put one in a soldier's hand.
+// firing behaviour and the clips it plays (from assets/looks/<weapon>.motion; a file that fails
+// leaves the weapon still, its line in the log). They belong to no scene: the menu's display and
+// aiming figure use them, and a level can put one in a soldier's hand.
 namespace content {
+
+namespace rig {
+struct MotionPlan;
+}  // namespace rig
 
 enum class Weapon { Gun, Howitzer, Rifle, Minigun, Shotgun };
 inline constexpr std::array<Weapon, 5> AllWeapons{Weapon::Gun, Weapon::Howitzer, Weapon::Rifle,
@@ -30,6 +36,9 @@ struct WeaponInfo {
     std::string_view fire_clip;  // the animator state or clip the fire plays
 };
 const WeaponInfo& weapon_info(Weapon which);
+
+// What the five weapons' motion files hold (looks/<weapon>.motion), in Weapon order.
+std::span<const rig::MotionPlan> weapon_motion_plans();
 
 // The weapon's root, named `name`, under `parent` (or at the scene's top). Its origin is the
 // grip, where a hand holds it; the muzzle points along +Z and the top is +Y.

@@ -95,6 +95,7 @@ TEST_F(SceneReloadTest, AFileThatFailsToReadGivesItsLineAndKeepsTheScene) {
         {tree() / "themes" / "spring.theme", "on=yes", "on=maybe", ""},
         {tree() / "figures" / "coin.figure", "shape   cylinder", "shape   disc", ""},
         {tree() / "looks" / "biped.motion", "length=0.6", "length=fast", ""},
+        {tree() / "looks" / "shotgun.motion", "when=0.4<u<0.85", "when=0.85<u<0.4", ""},
     };
     for (const Case& c : cases) {
         const std::string original = kvx::test::read_file(c.file.string());

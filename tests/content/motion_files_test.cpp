@@ -64,7 +64,8 @@ TEST(MotionFiles, ASumComesOutAsWritten) {
     const content::rig::StyleNumbers style{0.5f, 30.0f};
     for (const Case& c : cases) {
         content::rig::TermCode code;
-        const content::rig::TermCompile compiled = content::rig::compile_terms(c.text, kStyle, code);
+        const content::rig::TermCompile compiled =
+            content::rig::compile_terms(c.text, kStyle, code);
         ASSERT_EQ(compiled.problem, "") << c.text;
         float phases[content::rig::kMaxPhaseFunctions];
         code.phases_at(c.u, phases);
@@ -90,7 +91,8 @@ TEST(MotionFiles, WritesAddToTheRestPoseInOrderAndAPoseIsScaledByItsUse) {
     EXPECT_EQ(run->length, 0.5f);
 
     content::rig::RestPose rest;
-    rest.entries.push_back({"Rig", kvx::Vec3(0.0f, 1.0f, 0.0f), kvx::Quat(1, 0, 0, 0), kvx::Vec3(1.0f)});
+    rest.entries.push_back(
+        {"Rig", kvx::Vec3(0.0f, 1.0f, 0.0f), kvx::Quat(1, 0, 0, 0), kvx::Vec3(1.0f)});
     rest.entries.push_back({"Arm", kvx::Vec3(0.0f), kvx::Quat(1, 0, 0, 0), kvx::Vec3(2.0f)});
     kvx::Pose pose;
     content::rig::PoseWriter writer(pose, rest);
@@ -111,15 +113,14 @@ TEST(MotionFiles, AFileWithAMistakeGivesItsOneLine) {
         const char* error;
     };
     const Case cases[] = {
-        {"clip walk length=1\n" + good,
-         "toy.motion:1: unknown clip 'walk' (idle, run)"},
+        {"clip walk length=1\n" + good, "toy.motion:1: unknown clip 'walk' (idle, run)"},
         {good + "clip idle length=2\n", "toy.motion:3: second clip idle"},
         {"clip idle length=1\n", "toy.motion: no clip run (a toy needs idle, run)"},
         {"move Rig y=1\n" + good, "toy.motion:1: move before any clip or pose line"},
-        {good + "turn Hed x=1\n",
-         "toy.motion:3: no part 'Hed' in a toy's motions (Rig, Arm)"},
+        {good + "turn Hed x=1\n", "toy.motion:3: no part 'Hed' in a toy's motions (Rig, Arm)"},
         {good + "turn Arm x=2*wav\n",
-         "toy.motion:3: x: 'wav' is not a number, wave, ease, arc, abs, lerp or a style number: "
+         "toy.motion:3: x: 'wav' is not a number, u, pi, wave, ease, arc, kick, abs, lerp, sin, "
+         "min, max or a style number: "
          "bob, stride"},
         {good + "turn Arm y=2*(1+wave\n", "toy.motion:3: y: ')' missing"},
         {good + "turn Arm y=2*3)\n", "toy.motion:3: y: unexpected ')'"},
@@ -145,6 +146,103 @@ TEST(MotionFiles, AFileWithAMistakeGivesItsOneLine) {
         const MotionRead read = content::rig::parse_motions(c.text, "toy.motion", kPlan);
         EXPECT_FALSE(read) << c.text;
         EXPECT_EQ(read.error, c.error) << c.text;
+    }
+}
+
+TEST(MotionFiles, TheShotsSumsComeOutAsWritten) {
+    struct Case {
+        const char* text;
+        float u;
+        float value;
+    };
+    const Case cases[] = {
+        {"u", 0.3f, 0.3f},
+        {"360*u", 0.5f, 180.0f},
+        {"8/2/2", 0.0f, 2.0f},  // left to right
+        {"2*3/4-1", 0.0f, 0.5f},
+        {"kick(0.2,0.6)", 0.1f, 0.5f},  // halfway up
+        {"kick(0.2,0.6)", 0.2f, 1.0f},
+        {"kick(0.2,0.6)", 0.4f, 0.5f},  // halfway back
+        {"kick(0.2,0.6)", 0.9f, 0.0f},
+        {"ease((u-0.75)/0.25)", 0.875f, 0.5f},
+        {"ease((u-0.75)/0.25)", 0.5f, 0.0f},
+        {"max(ease,0.001)", 0.0f, 0.001f},
+        {"min(2,-3)", 0.0f, -3.0f},
+        {"sin(pi*0.5)", 0.0f, 1.0f},
+        {"-0.08*sin(pi*(u-0.4)/0.45)", 0.625f, -0.08f},
+    };
+    for (const Case& c : cases) {
+        content::rig::TermCode code;
+        const content::rig::TermCompile compiled =
+            content::rig::compile_terms(c.text, kStyle, code);
+        ASSERT_EQ(compiled.problem, "") << c.text;
+        float phases[content::rig::kMaxPhaseFunctions];
+        code.phases_at(c.u, phases);
+        EXPECT_NEAR(code.run(compiled.range, phases, {}), c.value, 1e-5f)
+            << c.text << " at " << c.u;
+    }
+}
+
+// Each bound in or out as written, so a write starts and stops on the very phase it names.
+TEST(MotionFiles, AWindowedWriteIsMadeOnlyInsideItsWindow) {
+    const MotionRead read = content::rig::parse_motions(
+        "clip idle length=1\n"
+        "move Rig x=1 when=u<0.2\n"
+        "move Rig y=1 when=\"0.2<=u\"\n"
+        "move Rig z=1 when=0.4<u<0.85\n"
+        "stretch Arm y=2 when=\"0.4<=u<=0.85\"\n"
+        "clip run length=1\n",
+        "toy.motion", kPlan);
+    ASSERT_TRUE(read) << read.error;
+    struct Case {
+        float u;
+        kvx::Vec3 rig;
+        float arm;
+    };
+    const Case cases[] = {
+        {-1.0f, {1, 0, 0}, 1}, {0.1f, {1, 0, 0}, 1},  {0.2f, {0, 1, 0}, 1}, {0.4f, {0, 1, 0}, 2},
+        {0.5f, {0, 1, 1}, 2},  {0.85f, {0, 1, 0}, 2}, {0.9f, {0, 1, 0}, 1}, {3.0f, {0, 1, 0}, 1},
+    };
+    content::rig::RestPose rest;
+    rest.entries.push_back({"Rig", kvx::Vec3(0.0f), kvx::Quat(1, 0, 0, 0), kvx::Vec3(1.0f)});
+    rest.entries.push_back({"Arm", kvx::Vec3(0.0f), kvx::Quat(1, 0, 0, 0), kvx::Vec3(1.0f)});
+    for (const Case& c : cases) {
+        kvx::Pose pose;
+        content::rig::PoseWriter writer(pose, rest);
+        read.motions->find("idle")->pose(writer, c.u, {});
+        EXPECT_EQ(*pose.find("Rig")->position, c.rig) << c.u;
+        EXPECT_EQ(pose.find("Arm")->scale->y, c.arm) << c.u;
+    }
+}
+
+TEST(MotionFiles, AMistakeInAShotsSumOrWindowGivesItsOneLine) {
+    struct Case {
+        const char* line;
+        const char* error;
+    };
+    const Case cases[] = {
+        {"turn Arm x=kick(0.5,0.2)", "x: kick(attack,release): 0 < attack < release"},
+        {"turn Arm x=kick(0,0.2)", "x: kick(attack,release): 0 < attack < release"},
+        {"turn Arm x=kick(u,1)", "x: kick takes numbers: kick(attack,release)"},
+        {"turn Arm x=kick", "x: kick takes numbers: kick(attack,release)"},
+        {"turn Arm x=kick(0.1)", "x: kick(attack,release): ',' missing"},
+        {"turn Arm x=max(1)", "x: max(a,b): ',' missing"},
+        {"turn Arm x=sin", "x: sin(x): '(' missing"},
+        {"turn Arm x=ease(u", "x: ease(x): ')' missing"},
+        {"turn Arm x=2/", "x: a number or a name missing at the end"},
+        {"turn Arm x=1 when=t<0.5", "when: write it A<u, u<B or A<u<B, with <= to take a bound in"},
+        {"turn Arm x=1 when=u", "when: write it A<u, u<B or A<u<B, with <= to take a bound in"},
+        {"turn Arm x=1 when=0.2>u", "when: write it A<u, u<B or A<u<B, with <= to take a bound in"},
+        {"turn Arm x=1 when=u<u<1", "when: write it A<u, u<B or A<u<B, with <= to take a bound in"},
+        {"turn Arm x=1 when=u<half", "when: 'half' is not a number"},
+        {"turn Arm x=1 when=0.8<u<0.2", "when: the window is empty"},
+    };
+    for (const Case& c : cases) {
+        const std::string text =
+            "clip idle length=1\n" + std::string(c.line) + "\nclip run length=1\n";
+        const MotionRead read = content::rig::parse_motions(text, "toy.motion", kPlan);
+        EXPECT_FALSE(read) << c.line;
+        EXPECT_EQ(read.error, "toy.motion:2: " + std::string(c.error)) << c.line;
     }
 }
 
@@ -177,9 +275,10 @@ TEST(MotionFiles, APlanWhoseFileFailsStandsStill) {
             }
         }
     }
-    EXPECT_TRUE(engine.log().contains(
-        biped.string() + ":21: unknown clip 'rn' (idle, happy_idle, run, jump, hop)"));
-    EXPECT_TRUE(engine.log().contains((tree / "looks" / "quadruped.motion").string() + ": not found"));
+    EXPECT_TRUE(engine.log().contains(biped.string() +
+                                      ":21: unknown clip 'rn' (idle, happy_idle, run, jump, hop)"));
+    EXPECT_TRUE(
+        engine.log().contains((tree / "looks" / "quadruped.motion").string() + ": not found"));
 }
 
 TEST(MotionFiles, AnEditedFileIsReadAgainAndAnUnchangedOneIsShared) {
@@ -195,14 +294,14 @@ TEST(MotionFiles, AnEditedFileIsReadAgainAndAnUnchangedOneIsShared) {
     EXPECT_EQ(content::rig::shared_motions(assets, ghost, log), first);
     EXPECT_EQ(first->find("idle")->length, 2.4f);
 
-    ASSERT_TRUE(test_support::edit_file(tree / "looks" / "ghost.motion", "length=2.4",
-                                        "length=3.25"));
+    ASSERT_TRUE(
+        test_support::edit_file(tree / "looks" / "ghost.motion", "length=2.4", "length=3.25"));
     const auto edited = content::rig::shared_motions(assets, ghost, log);
     ASSERT_TRUE(edited);
     EXPECT_EQ(edited->find("idle")->length, 3.25f);
 
-    ASSERT_TRUE(test_support::edit_file(tree / "looks" / "ghost.motion", "length=3.25",
-                                        "length=slow"));
+    ASSERT_TRUE(
+        test_support::edit_file(tree / "looks" / "ghost.motion", "length=3.25", "length=slow"));
     EXPECT_FALSE(content::rig::shared_motions(assets, ghost, log));
     EXPECT_EQ(log.lines().size(), 1u);
 }
