@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <vector>
@@ -215,18 +216,48 @@ TEST(FigureScenery, UnitsCountInTheLevelsMeasures) {
     EXPECT_EQ(d.at, p[3].at);
 }
 
+// A level 3 of the test's own, played a few frames on a tree whose figure files `broken` each
+// hold a mistake; each of those files' one line must be in the log once.
+class LevelWithBrokenFigures : public ::testing::Test {
+protected:
+    void play(std::initializer_list<const char*> broken, const std::string& level) {
+        const fs::path tree = fs::path(folder_.path()) / "assets";
+        ASSERT_TRUE(test_support::make_asset_tree(tree));
+        for (const char* id : broken)
+            std::ofstream(tree / "figures" / (std::string(id) + ".figure"), std::ios::trunc)
+                << "shape blob size=1,1,1 colour=#ffffff\n";
+        std::ofstream(tree / "levels" / "level3_s01.lvl", std::ios::trunc) << level;
+        kvx3::AppOptions options = test_support::memory_options();
+        options.assets_dir = tree.string();
+        app_ = std::make_unique<kvx3::GameApp>(options);
+        app_->start();
+        ASSERT_TRUE(app_->engine().load_now(3));
+        app_->frames(3);
+        EXPECT_EQ(app_->engine().active_scene_name(), "level3_s01");
+        for (const char* id : broken) {
+            const std::string line = (tree / "figures" / id).string() + ".figure:1: unknown shape";
+            int seen = 0;
+            for (const auto& l : app_->engine().log().lines())
+                if (l.text.rfind(line, 0) == 0) ++seen;
+            EXPECT_EQ(seen, 1) << id;
+        }
+    }
+    void TearDown() override {
+        if (app_) app_->engine().shutdown();
+    }
+    kvx::Engine& engine() { return app_->engine(); }
+
+private:
+    kvx::test::TempDir folder_;
+    std::unique_ptr<kvx3::GameApp> app_;
+};
+
 // Every scenery figure broken at once: the level still builds and plays, each file's one line is
 // in the log, and every thing stands plain, its wiring whole.
-TEST(FigureScenery, ABrokenSceneryFigureLeavesItsThingPlain) {
-    kvx::test::TempDir folder;
-    const fs::path tree = fs::path(folder.path()) / "assets";
-    ASSERT_TRUE(test_support::make_asset_tree(tree));
-    const char* broken[] = {"clouds",    "alarm",    "god_ray",    "dust",       "safe",
-                            "safe_door", "gold_bar", "vault_door", "exit_burst", "gun_disc"};
-    for (const char* id : broken)
-        std::ofstream(tree / "figures" / (std::string(id) + ".figure"), std::ios::trunc)
-            << "shape blob size=1,1,1 colour=#ffffff\n";
-    std::ofstream(tree / "levels" / "level3_s01.lvl", std::ios::trunc) << R"(
+TEST_F(LevelWithBrokenFigures, ABrokenSceneryFigureLeavesItsThingPlain) {
+    play({"clouds", "alarm", "god_ray", "dust", "safe", "safe_door", "gold_bar", "vault_door",
+          "exit_burst", "gun_disc"},
+         R"(
 scene level3_s01
 theme spring
 startPointsNumber 300
@@ -247,23 +278,9 @@ place vault_door 3 3
 place god_ray 2 3
 place clouds 4 3
 place particle 4 3
-)";
-    kvx3::AppOptions options = test_support::memory_options();
-    options.assets_dir = tree.string();
-    kvx3::GameApp app(options);
-    kvx::Engine& e = app.engine();
-    app.start();
-    ASSERT_TRUE(e.load_now(3));
-    app.frames(3);
-    EXPECT_EQ(e.active_scene_name(), "level3_s01");
-
-    for (const char* id : broken) {
-        const std::string line = (tree / "figures" / id).string() + ".figure:1: unknown shape";
-        int seen = 0;
-        for (const auto& l : e.log().lines())
-            if (l.text.rfind(line, 0) == 0) ++seen;
-        EXPECT_EQ(seen, 1) << id;
-    }
+)");
+    if (HasFatalFailure()) return;
+    kvx::Engine& e = engine();
     for (const char* name : {"safeDoor", "spotAlarm", "vaultDoor", "godsRays", "gunObj", "Env"})
         EXPECT_NE(e.find_object(name), nullptr) << name;
     // The stand lays no weapons on a disc without mounts; the vault door still blocks.
@@ -275,21 +292,14 @@ place particle 4 3
     // The lamp has no light to pulse; the sky has one plain cloud.
     EXPECT_EQ(e.find_object("spotAlarm")->get<kvx::Light>(), nullptr);
     EXPECT_EQ(e.find_object("Env")->get<EnvironmentScript>()->clouds.size(), 1u);
-    app.engine().shutdown();
 }
 
 // Every hazard figure broken at once: each hazard still stands plain with its behaviour and
 // everything the behaviour drives, and the level plays on.
-TEST(FigureScenery, ABrokenHazardFigureLeavesTheHazardWorking) {
-    kvx::test::TempDir folder;
-    const fs::path tree = fs::path(folder.path()) / "assets";
-    ASSERT_TRUE(test_support::make_asset_tree(tree));
-    const char* broken[] = {"mine_disc",     "mine_blast",     "ice_sheet",
-                            "trapdoor_slab", "dynamite_stick", "dynamite_spark"};
-    for (const char* id : broken)
-        std::ofstream(tree / "figures" / (std::string(id) + ".figure"), std::ios::trunc)
-            << "shape blob size=1,1,1 colour=#ffffff\n";
-    std::ofstream(tree / "levels" / "level3_s01.lvl", std::ios::trunc) << R"(
+TEST_F(LevelWithBrokenFigures, ABrokenHazardFigureLeavesTheHazardWorking) {
+    play({"mine_disc", "mine_blast", "ice_sheet", "trapdoor_slab", "dynamite_stick",
+          "dynamite_spark"},
+         R"(
 scene level3_s01
 theme spring
 startPointsNumber 300
@@ -302,23 +312,9 @@ grid
 end
 
 place dynamite 3 1 name=dinamyte_test
-)";
-    kvx3::AppOptions options = test_support::memory_options();
-    options.assets_dir = tree.string();
-    kvx3::GameApp app(options);
-    kvx::Engine& e = app.engine();
-    app.start();
-    ASSERT_TRUE(e.load_now(3));
-    app.frames(3);
-    EXPECT_EQ(e.active_scene_name(), "level3_s01");
-
-    for (const char* id : broken) {
-        const std::string line = (tree / "figures" / id).string() + ".figure:1: unknown shape";
-        int seen = 0;
-        for (const auto& l : e.log().lines())
-            if (l.text.rfind(line, 0) == 0) ++seen;
-        EXPECT_EQ(seen, 1) << id;
-    }
+)");
+    if (HasFatalFailure()) return;
+    kvx::Engine& e = engine();
     const landMine* mine = nullptr;
     const iceGroundOn* ice = nullptr;
     const zapadnia* trapdoor = nullptr;
@@ -348,7 +344,6 @@ place dynamite 3 1 name=dinamyte_test
     ASSERT_TRUE(dynamite->particleObj);
     EXPECT_TRUE(dynamite->boxColl);
     EXPECT_NE(dynamite->dynamiteObj->get<kvx::Shape>(), nullptr);
-    app.engine().shutdown();
 }
 
 }  // namespace
