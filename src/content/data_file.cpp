@@ -151,7 +151,7 @@ bool check_value(const DataParam& p, DataValue& v) {
 class Parser {
 public:
     Parser(std::string_view text, std::string_view file_name, std::span<const DataKind> kinds)
-        : text_(text), kinds_(kinds) {
+        : text_(text), kinds_(kinds), seen_(kinds.size(), 0) {
         file_.file_name = std::string(file_name);
     }
 
@@ -215,7 +215,8 @@ private:
             const std::optional<size_t> eq = key_end(raws[w]);
             if (!eq) {
                 if (!line.values.empty())
-                    return fail(number, quoted(words[w]) + " after the parameters: write key=value");
+                    return fail(number,
+                                quoted(words[w]) + " after the parameters: write key=value");
                 line.words.push_back(std::move(words[w]));
                 continue;
             }
@@ -224,8 +225,8 @@ private:
             for (const DataParam& p : kind->params)
                 if (p.key == key) param = &p;
             if (!param)
-                return fail(number, "unknown parameter " + quoted(key) + " for " +
-                                        std::string(kind->name));
+                return fail(number,
+                            "unknown parameter " + quoted(key) + " for " + std::string(kind->name));
             if (line.has(key)) return fail(number, std::string(key) + " given twice");
             DataValue value;
             value.key = std::string(key);
@@ -240,20 +241,25 @@ private:
             const std::string meaning(kind->words_meaning);
             if (kind->max_words == 0) return fail(number, name + " takes no " + meaning);
             if (kind->min_words == kind->max_words)
-                return fail(number, name + " needs " + std::to_string(kind->min_words) + " " +
-                                        meaning);
+                return fail(number,
+                            name + " needs " + std::to_string(kind->min_words) + " " + meaning);
             return fail(number, name + " needs " + std::to_string(kind->min_words) + " to " +
                                     std::to_string(kind->max_words) + " " + meaning);
         }
         for (const DataParam& p : kind->params)
             if (p.required && !line.has(p.key))
                 return fail(number, std::string(kind->name) + " needs " + std::string(p.key) + "=");
+        int& seen = seen_[static_cast<size_t>(kind - kinds_.data())];
+        if (kind->count != DataCount::Any && seen > 0)
+            return fail(number, "second " + std::string(kind->name) + " line");
+        ++seen;
         file_.lines.push_back(std::move(line));
         return true;
     }
 
     std::string_view text_;
     std::span<const DataKind> kinds_;
+    std::vector<int> seen_;  // lines read of each kind
     DataFile file_;
     std::string error_;
     int error_line_ = 0;
@@ -338,6 +344,15 @@ bool DataLine::yes_no(std::string_view key, bool fallback) const {
 
 std::string DataFile::error_at(const DataLine& line, std::string_view problem) const {
     return file_name + ":" + std::to_string(line.line) + ": " + std::string(problem);
+}
+
+std::string missing_kind_problem(const DataFile& file, std::span<const DataKind> kinds) {
+    for (const DataKind& k : kinds)
+        if (k.count == DataCount::ExactlyOne &&
+            std::none_of(file.lines.begin(), file.lines.end(),
+                         [&](const DataLine& l) { return l.kind == k.name; }))
+            return file.file_name + ": no " + std::string(k.name) + " line";
+    return {};
 }
 
 DataFileResult parse_data_file(std::string_view text, std::string_view file_name,

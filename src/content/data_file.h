@@ -40,6 +40,11 @@ struct DataParam {
     double max = 0;
 };
 
+// How many lines of a kind a file may hold; the reader refuses a second one ("second KIND line"
+// at its line). A missing one is the format's to refuse, once its lines are checked
+// (missing_kind_problem).
+enum class DataCount { Any, AtMostOne, ExactlyOne };
+
 struct DataKind {
     std::string_view name;
     // How many words follow the kind before the parameters.
@@ -47,6 +52,7 @@ struct DataKind {
     int max_words = 0;
     std::span<const DataParam> params = {};
     std::string_view words_meaning = "words";  // in errors: "needs 1 name", "needs 2 words"
+    DataCount count = DataCount::Any;
 };
 
 // A checked value; its type is the one its parameter declares.
@@ -96,6 +102,9 @@ struct DataFileResult {
     int error_line = 0;
     explicit operator bool() const { return file.has_value(); }
 };
+
+// "FILE: no KIND line" for the first kind that must be there once and is not; empty when none.
+std::string missing_kind_problem(const DataFile& file, std::span<const DataKind> kinds);
 
 // Never throws: a bad text gives an error and no lines.
 DataFileResult parse_data_file(std::string_view text, std::string_view file_name,

@@ -118,11 +118,11 @@ constexpr std::array<DataKind, 12> kKinds{{
     {"light", 0, 0, kLight},
     {"particles", 1, 1, kParticles, "look"},
     {"measure", 1, 1, kMeasure, "name"},
-    {"stand", 0, 0, kStand},
-    {"scatter", 0, 0, kScatter},
-    {"origin", 0, 0, kOrigin},
+    {"stand", 0, 0, kStand, "words", DataCount::AtMostOne},
+    {"scatter", 0, 0, kScatter, "words", DataCount::AtMostOne},
+    {"origin", 0, 0, kOrigin, "words", DataCount::AtMostOne},
     {"mount", 0, 0, kMount},
-    {"clip", 0, 0, kClip},
+    {"clip", 0, 0, kClip, "words", DataCount::AtMostOne},
     {"key", 0, 0, kKey},
 }};
 
@@ -159,9 +159,10 @@ public:
             return {};
         }
         const char* what = n == 3 ? "three lengths x,y,z" : n == 2 ? "two lengths x,y" : "a length";
-        return file_.error_at(line, std::string(key) + " must be " + what +
-                                        " (numbers, or like 0.5cell-0.15 in cell, wall, maze_width, "
-                                        "maze_depth or a measure above)");
+        return file_.error_at(line,
+                              std::string(key) + " must be " + what +
+                                  " (numbers, or like 0.5cell-0.15 in cell, wall, maze_width, "
+                                  "maze_depth or a measure above)");
     }
     std::string read(const DataLine& line, std::string_view key, FigureLength& out) const {
         FigureLengths3 v;
@@ -281,7 +282,6 @@ std::string fill_part(const DataFile& file, const DataLine& line, Lengths& lengt
     }
     if (line.kind == "measure") return lengths.add_measure(line, out);
     if (line.kind == "stand") {
-        if (out.stand) return file.error_at(line, "second stand line");
         FigureStand st;
         st.out.terms = {{0.0f, -1}};
         st.up.terms = {{0.0f, -1}};
@@ -297,7 +297,6 @@ std::string fill_part(const DataFile& file, const DataLine& line, Lengths& lengt
         return {};
     }
     if (line.kind == "origin") {
-        if (out.origin) return file.error_at(line, "second origin line");
         out.origin.emplace();
         return lengths.read(line, "at", 3, *out.origin);
     }
@@ -306,7 +305,6 @@ std::string fill_part(const DataFile& file, const DataLine& line, Lengths& lengt
         return {};
     }
     if (line.kind == "clip") {
-        if (out.clip) return file.error_at(line, "second clip line");
         FigureClip clip;
         clip.length = number_of(line, "length");
         const std::string wrap = line.choice("wrap", "once");
@@ -324,7 +322,6 @@ std::string fill_part(const DataFile& file, const DataLine& line, Lengths& lengt
         return {};
     }
     // scatter
-    if (out.scatter) return file.error_at(line, "second scatter line");
     FigureScatter sc;
     sc.one_in = static_cast<int>(line.whole("one_in"));
     sc.which = static_cast<int>(line.whole("which", 0));

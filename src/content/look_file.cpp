@@ -101,21 +101,21 @@ constexpr std::array<DataParam, 7> kMuzzle{{
     {"size", Type::Number, false, {}, 0.0, 10.0},
 }};
 constexpr std::array<DataKind, 15> kKinds{{
-    {"plan", 1, 1, {}, "plan"},
-    {"body", 0, 0, kBody},
-    {"head", 0, 0, kHead},
-    {"legs", 0, 0, kLimbs},
-    {"arms", 0, 0, std::span<const DataParam>(kLimbs).first(3)},
-    {"snout", 0, 0, kSizeColour},
-    {"ears", 0, 0, kSizeColour},
-    {"tail", 0, 0, kTail},
-    {"style", 0, 0, kStyle},
+    {"plan", 1, 1, {}, "plan", DataCount::AtMostOne},
+    {"body", 0, 0, kBody, "words", DataCount::AtMostOne},
+    {"head", 0, 0, kHead, "words", DataCount::AtMostOne},
+    {"legs", 0, 0, kLimbs, "words", DataCount::AtMostOne},
+    {"arms", 0, 0, std::span<const DataParam>(kLimbs).first(3), "words", DataCount::AtMostOne},
+    {"snout", 0, 0, kSizeColour, "words", DataCount::AtMostOne},
+    {"ears", 0, 0, kSizeColour, "words", DataCount::AtMostOne},
+    {"tail", 0, 0, kTail, "words", DataCount::AtMostOne},
+    {"style", 0, 0, kStyle, "words", DataCount::AtMostOne},
     {"joint", 1, 1, kJoint, "name"},
     {"part", 1, 1, kPart, "name"},
     {"pair", 1, 1, kPart, "name"},
     {"eyes", 0, 0, kEyes},
     {"hands", 0, 0, kHands},
-    {"muzzle", 0, 0, kMuzzle},
+    {"muzzle", 0, 0, kMuzzle, "words", DataCount::AtMostOne},
 }};
 
 // What belongs to which plan: a whole line (no key) or one parameter of it.
@@ -193,10 +193,8 @@ public:
     std::string run(LookFile& out) {
         if (file_.lines.empty() || file_.lines.front().kind != "plan")
             return file_.file_name + ": the first line must be the plan";
-        std::set<std::string> seen;
         for (const DataLine& line : file_.lines) {
             if (line.kind == "plan") {
-                if (&line != &file_.lines.front()) return problem(line, "second plan line");
                 const auto p = std::find(kPlanNames.begin(), kPlanNames.end(), line.word(0));
                 if (p == kPlanNames.end())
                     return problem(line, "unknown plan '" + line.word(0) +
@@ -209,8 +207,6 @@ public:
                 parts_.push_back(&line);
                 continue;
             }
-            if (!seen.insert(line.kind).second)
-                return problem(line, "second " + line.kind + " line");
             look_line(line, out);
         }
         return make_parts(out);

@@ -3,7 +3,6 @@
 #include "content/menu_backdrop.h"
 
 #include <array>
-#include <set>
 #include <utility>
 
 #include "content/data_file.h"
@@ -55,18 +54,16 @@ constexpr std::array<DataParam, 2> kFlower{{
     {"petals", Type::Colour, true},
 }};
 constexpr std::array<DataKind, 9> kKinds{{
-    {"seasons", 0, 0, kSeasonsParams},
-    {"air", 0, 0, kAir},
-    {"sun", 0, 0, kSun},
+    {"seasons", 0, 0, kSeasonsParams, "words", DataCount::ExactlyOne},
+    {"air", 0, 0, kAir, "words", DataCount::ExactlyOne},
+    {"sun", 0, 0, kSun, "words", DataCount::ExactlyOne},
     {"light", 1, 1, kLight, "name"},
-    {"lawn", 0, 0, kLawn},
-    {"path", 0, 0, std::span<const DataParam>(kGround).first(2)},
-    {"stage", 0, 0, kGround},
+    {"lawn", 0, 0, kLawn, "words", DataCount::ExactlyOne},
+    {"path", 0, 0, std::span<const DataParam>(kGround).first(2), "words", DataCount::AtMostOne},
+    {"stage", 0, 0, kGround, "words", DataCount::AtMostOne},
     {"hedge", 0, 0, kHedge},
     {"flower", 0, 0, kFlower},
 }};
-// The lines a backdrop has once: the first four must be there.
-constexpr std::array<std::string_view, 6> kOnce{"seasons", "air", "sun", "lawn", "path", "stage"};
 
 LevelTheme season(const DataLine& line, std::string_view key) {
     const std::string name = line.choice(key);
@@ -80,12 +77,8 @@ float number(const DataLine& line, std::string_view key, float fallback) {
 }
 
 std::string fill(const DataFile& file, MenuBackdrop& b) {
-    std::set<std::string> seen;
     for (const DataLine& line : file.lines) {
         const std::string& k = line.kind;
-        for (std::string_view once : kOnce)
-            if (once == k && !seen.insert(k).second)
-                return file.error_at(line, "second " + k + " line");
         if (k == "seasons") {
             b.lawn = season(line, "lawn");
             b.sand = season(line, "sand");
@@ -124,10 +117,7 @@ std::string fill(const DataFile& file, MenuBackdrop& b) {
             b.flowers.push_back({line.vec3("at"), line.colour("petals")});
         }
     }
-    for (size_t i = 0; i < 4; ++i)
-        if (!seen.count(std::string(kOnce[i])))
-            return file.file_name + ": no " + std::string(kOnce[i]) + " line";
-    return {};
+    return missing_kind_problem(file, kKinds);
 }
 
 MenuBackdropRead from(DataFileResult read) {

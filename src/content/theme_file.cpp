@@ -41,27 +41,22 @@ constexpr std::array<DataParam, 3> kSun{{
     {"direction", Type::Vec3, true},
 }};
 constexpr std::array<DataKind, 7> kKinds{{
-    {"floor", 0, 0, kSurface},
-    {"path", 0, 0, kSurface},
-    {"wall", 0, 0, kWall},
-    {"sky", 0, 0, kSky},
-    {"ambient", 0, 0, kAmbient},
-    {"fog", 0, 0, kFog},
-    {"sun", 0, 0, kSun},
+    {"floor", 0, 0, kSurface, "words", DataCount::ExactlyOne},
+    {"path", 0, 0, kSurface, "words", DataCount::ExactlyOne},
+    {"wall", 0, 0, kWall, "words", DataCount::ExactlyOne},
+    {"sky", 0, 0, kSky, "words", DataCount::ExactlyOne},
+    {"ambient", 0, 0, kAmbient, "words", DataCount::ExactlyOne},
+    {"fog", 0, 0, kFog, "words", DataCount::ExactlyOne},
+    {"sun", 0, 0, kSun, "words", DataCount::ExactlyOne},
 }};
 
 kvx::Vec3 rgb_of(const DataLine& line, std::string_view key) {
     return kvx::Vec3(line.colour(key));
 }
 
-// Fills the look from a checked file; the problem, if a line is missing, repeated or wrong.
+// Fills the look from a checked file; the problem, if a line is wrong or missing.
 std::string fill(const DataFile& file, ThemeLook& look) {
-    std::array<const DataLine*, kKinds.size()> seen{};
     for (const DataLine& line : file.lines) {
-        size_t k = 0;
-        while (kKinds[k].name != line.kind) ++k;
-        if (seen[k]) return file.error_at(line, "second " + line.kind + " line");
-        seen[k] = &line;
         if (line.kind == "floor") {
             look.floor_texture = line.text("texture");
             look.floor_colour = line.colour("colour");
@@ -93,9 +88,7 @@ std::string fill(const DataFile& file, ThemeLook& look) {
                 return file.error_at(line, "sun direction must point down (y below 0)");
         }
     }
-    for (size_t k = 0; k < kKinds.size(); ++k)
-        if (!seen[k]) return file.file_name + ": no " + std::string(kKinds[k].name) + " line";
-    return {};
+    return missing_kind_problem(file, kKinds);
 }
 
 ThemeLookRead from(DataFileResult read) {
